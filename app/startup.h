@@ -1,0 +1,39 @@
+// Program entry and command dispatch. RunProgram parses the command line
+// (the first parameter, upper-cased, picks PT2P, PUPDATE, PCORDER, PFORDER
+// or, as a single node digit 0 to 4, the node start-up form), has the
+// configuration loaded and the node housekeeping done where the command
+// needs it, calls the command's driver and returns the exit code. Every
+// run-time error and explicit exit ends here: the report is written to
+// `out` and its number returned.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/context.h"
+#include "platform/file_system.h"
+
+namespace pelk {
+
+// Opens the list editor's console, or writes one line and throws
+// ProgramExit when no usable terminal is there.
+using ConsoleOpener = std::function<std::unique_ptr<Console>()>;
+
+// Writes the usage screen.
+void WriteUsage(std::ostream& out);
+
+// Parses the command line into ctx.CommandState and ctx.ConfigSuffix; for an
+// unrecognised command writes the usage screen and throws ProgramExit(1).
+// For the reorder commands opens the console before anything is touched.
+// Returns false when the configuration file cannot be opened.
+bool StartUp(Context& ctx, const ConsoleOpener& open_console,
+             std::unique_ptr<Console>& console);
+
+int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
+               std::ostream& out, const ConsoleOpener& open_console);
+
+}  // namespace pelk

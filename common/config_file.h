@@ -1,0 +1,17 @@
+// Reading and writing the system configuration record's file. A file
+// shorter than one record fails with error 100; a longer one is read from
+// its start.
+#pragma once
+
+#include <string>
+
+#include "formats/config_record.h"
+#include "platform/file_system.h"
+
+namespace pelk {
+
+ConfigRecord LoadConfig(FileSystem& fs, const std::string& path);
+// Creates or replaces the file with the record's 1898 bytes.
+void SaveConfig(FileSystem& fs, const std::string& path, const ConfigRecord& record);
+
+}  // namespace pelk

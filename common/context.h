@@ -1,0 +1,40 @@
+// What a command's driver works with: the file system, standard output for
+// its messages, the command line, the process-wide system configuration
+// record and, for the two reorder commands, the console of the list editor.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "formats/config_record.h"
+#include "platform/file_system.h"
+
+namespace pelk {
+
+// Values of CommandState.
+enum : uint8_t {
+  kStateNodeStartUp = 0,
+  kStatePt2p = 7,
+  kStatePupdate = 12,
+  kStatePcorder = 15,
+  kStatePforder = 17,
+};
+
+struct Context {
+  Context(FileSystem& fs_in, std::ostream& out_in, std::vector<std::string> args_in)
+      : fs(fs_in), out(out_in), args(std::move(args_in)) {}
+
+  FileSystem& fs;
+  std::ostream& out;
+  // The command-line parameters, without the program name.
+  std::vector<std::string> args;
+  ConfigRecord config;
+  uint8_t CommandState = 0;
+  std::string ConfigSuffix = "1";
+  // Set by main for PCORDER and PFORDER; nullptr otherwise.
+  Console* console = nullptr;
+};
+
+}  // namespace pelk

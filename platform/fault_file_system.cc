@@ -1,0 +1,110 @@
+#include "platform/fault_file_system.h"
+
+#include "platform/dos_error.h"
+
+namespace pelk {
+namespace {
+
+class FaultFile : public File {
+ public:
+  FaultFile(FaultFileSystem& fs, std::unique_ptr<File> base)
+      : fs_(fs), base_(std::move(base)) {}
+
+  size_t ReadSome(std::span<uint8_t> buf) override {
+    if (fs_.Step("read", path())) fs_.Fail(kReadPastEnd, "read", path());
+    return base_->ReadSome(buf);
+  }
+  void Write(std::span<const uint8_t> buf) override {
+    if (fs_.Step("write", path())) {
+      base_->Write(buf.first(buf.size() / 2));
+      fs_.Fail(kWriteFault, "write", path());
+    }
+    base_->Write(buf);
+  }
+  void Seek(uint64_t position) override {
+    if (fs_.Step("seek", path())) fs_.Fail(kSeekError, "seek", path());
+    base_->Seek(position);
+  }
+  uint64_t Position() override {
+    if (fs_.Step("position", path())) fs_.Fail(kSeekError, "seek", path());
+    return base_->Position();
+  }
+  uint64_t Size() override {
+    if (fs_.Step("size", path())) fs_.Fail(kReadPastEnd, "size", path());
+    return base_->Size();
+  }
+  void Truncate() override {
+    if (fs_.Step("truncate", path())) fs_.Fail(kWriteFault, "truncate", path());
+    base_->Truncate();
+  }
+  void Sync() override {
+    if (fs_.Step("sync", path())) fs_.Fail(kWriteFault, "sync", path());
+    base_->Sync();
+  }
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    if (fs_.Step("close", path())) {
+      base_->Close();
+      fs_.Fail(kWriteFault, "close", path());
+    }
+    base_->Close();
+  }
+  const std::string& path() const override { return base_->path(); }
+
+ private:
+  FaultFileSystem& fs_;
+  std::unique_ptr<File> base_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+bool FaultFileSystem::Step(const char* operation, const std::string& path) {
+  ++count_;
+  if (logging_) log_.push_back(std::to_string(count_) + " " + operation + " " + path);
+  return count_ == fail_at_;
+}
+
+void FaultFileSystem::Fail(int fitting, const char* operation,
+                           const std::string& path) {
+  throw DosError(error_ != 0 ? error_ : fitting, operation, path, "injected");
+}
+
+std::unique_ptr<File> FaultFileSystem::Open(const std::string& path, OpenMode mode) {
+  if (Step("open", path)) Fail(kFileNotFound, "open", path);
+  return std::make_unique<FaultFile>(*this, base_.Open(path, mode));
+}
+
+std::unique_ptr<File> FaultFileSystem::Create(const std::string& path) {
+  if (Step("create", path)) Fail(kAccessDenied, "create", path);
+  return std::make_unique<FaultFile>(*this, base_.Create(path));
+}
+
+void FaultFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (Step("rename", from)) Fail(kAccessDenied, "rename", from);
+  base_.Rename(from, to);
+}
+
+void FaultFileSystem::Replace(const std::string& from, const std::string& to) {
+  if (Step("replace", from)) Fail(kAccessDenied, "rename", from);
+  base_.Replace(from, to);
+}
+
+void FaultFileSystem::Remove(const std::string& path) {
+  if (Step("erase", path)) Fail(kAccessDenied, "erase", path);
+  base_.Remove(path);
+}
+
+std::vector<std::string> FaultFileSystem::Find(const std::string& dir,
+                                               const std::string& pattern) {
+  if (Step("find", dir + pattern)) Fail(kPathNotFound, "find", dir + pattern);
+  return base_.Find(dir, pattern);
+}
+
+bool FaultFileSystem::Exists(const std::string& path) {
+  if (Step("exists", path)) Fail(kPathNotFound, "find", path);
+  return base_.Exists(path);
+}
+
+}  // namespace pelk

@@ -1,0 +1,58 @@
+// A FileSystem that wraps another and makes one chosen operation fail, for
+// fault-injection tests. Every call counts as one operation: the file-system
+// calls (open, create, rename, replace, remove, find, exists) and the calls
+// on files opened through it (read, write, seek, position, size, truncate,
+// sync, close). Operation k (counted from 1) throws DosError with the chosen
+// error number, or with the number that fits the operation: 2 for open, 5
+// for create, rename, replace and remove, 3 for find and exists, 100 for
+// reads, 101 for writes, truncate, sync and close, 25 for seeks. A failing
+// write first writes half of its bytes, as a disk that fills up does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace pelk {
+
+class FaultFileSystem : public FileSystem {
+ public:
+  explicit FaultFileSystem(FileSystem& base) : base_(base) {}
+
+  // Makes operation k fail (0: none); error 0 picks the fitting number.
+  void FailAt(long k, int error = 0) {
+    fail_at_ = k;
+    error_ = error;
+  }
+  long operations() const { return count_; }
+  // One line per operation: "7 write C:\BBS\pelkusr.dat".
+  const std::vector<std::string>& log() const { return log_; }
+  void set_logging(bool on) { logging_ = on; }
+
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  std::unique_ptr<File> Create(const std::string& path) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void Replace(const std::string& from, const std::string& to) override;
+  void Remove(const std::string& path) override;
+  std::vector<std::string> Find(const std::string& dir,
+                                const std::string& pattern) override;
+  Date Today() override { return base_.Today(); }
+  bool Exists(const std::string& path) override;
+
+  // Counts one operation; true when it is the one that must fail.
+  bool Step(const char* operation, const std::string& path);
+  // Throws the injected error for an operation whose fitting number is
+  // `fitting`.
+  [[noreturn]] void Fail(int fitting, const char* operation, const std::string& path);
+
+ private:
+  FileSystem& base_;
+  long fail_at_ = 0;
+  int error_ = 0;
+  long count_ = 0;
+  bool logging_ = false;
+  std::vector<std::string> log_;
+};
+
+}  // namespace pelk

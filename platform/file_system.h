@@ -1,0 +1,98 @@
+// The platform layer's file interface. Every file operation of the program
+// goes through a FileSystem, which speaks DOS: paths are DOS paths as the
+// configuration composes them (a directory prefix such as "C:\BBS\" or
+// "MAIN\" followed by a file name), names are matched without regard to
+// letter case, a name ending in a dot is the file with an empty extension,
+// rename never replaces a file, and a failure throws DosError with the DOS
+// error number. HostFileSystem maps this onto a Linux folder tree;
+// FaultFileSystem wraps any FileSystem and makes a chosen operation fail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pelk {
+
+using Bytes = std::vector<uint8_t>;
+
+// An open file. Every method throws DosError on failure.
+class File {
+ public:
+  virtual ~File() = default;
+
+  // Reads up to buf.size() bytes from the current position; returns how many
+  // were read (0 at the end of the file).
+  virtual size_t ReadSome(std::span<uint8_t> buf) = 0;
+  // Reads exactly buf.size() bytes; a shorter read fails with error 100.
+  void ReadExact(std::span<uint8_t> buf);
+  // Writes all of buf at the current position; a failure (disk full
+  // included) is error 101.
+  virtual void Write(std::span<const uint8_t> buf) = 0;
+  virtual void Seek(uint64_t position) = 0;
+  virtual uint64_t Position() = 0;
+  virtual uint64_t Size() = 0;
+  // Cuts the file at the current position.
+  virtual void Truncate() = 0;
+  // Forces written data to the disk (before a rename puts the file in place).
+  virtual void Sync() = 0;
+  // Closes the file; a later call does nothing. The destructor closes too,
+  // but swallows errors: call Close() where a failure must be seen.
+  virtual void Close() = 0;
+  // The DOS path the file was opened by, for error reports.
+  virtual const std::string& path() const = 0;
+};
+
+enum class OpenMode {
+  kRead,       // text files that are only read
+  kReadWrite,  // record files: fails with 5 on a read-only file
+};
+
+struct Date {
+  int year = 1992;      // four digits
+  int month = 1;        // 1 to 12
+  int day = 1;          // 1 to 31
+  int day_of_week = 3;  // 0 Sunday, 1 Monday, ... 6 Saturday
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file (found without regard to letter case).
+  virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
+  // Creates a file for reading and writing, emptying an existing one. An
+  // existing file under another letter case is replaced and keeps its
+  // spelling. A read-only existing file fails with 5.
+  virtual std::unique_ptr<File> Create(const std::string& path) = 0;
+  // Renames a file. Fails with 2 when `from` is missing and with 5 when
+  // `to` exists in any letter case; never replaces a file.
+  virtual void Rename(const std::string& from, const std::string& to) = 0;
+  // Renames `from` over `to`, replacing `to` if it exists (used to put a
+  // completely written temporary file in place of the file it replaces).
+  virtual void Replace(const std::string& from, const std::string& to) = 0;
+  virtual void Remove(const std::string& path) = 0;
+  // Names (host spelling) of the regular files in the DOS directory prefix
+  // `dir` ("" = current directory) that match `pattern` with DOS wildcards
+  // "*" and "?", without regard to letter case, sorted by name.
+  virtual std::vector<std::string> Find(const std::string& dir,
+                                        const std::string& pattern) = 0;
+  virtual Date Today() = 0;
+
+  // Opens the file, or returns nullptr when it cannot be opened in that mode
+  // (missing, read-only, a directory): the program's "does it exist" test.
+  std::unique_ptr<File> TryOpen(const std::string& path, OpenMode mode);
+  // True when an entry of that name (a file or a folder) exists in any
+  // letter case: a rename to that name would fail.
+  virtual bool Exists(const std::string& path) = 0;
+};
+
+// DOS wildcard match of one file name, letters compared without case.
+// "*" matches any run of characters, "?" one character; a pattern that ends
+// in ".*" also matches the name without any extension.
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+}  // namespace pelk

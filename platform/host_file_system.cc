@@ -1,0 +1,371 @@
+#include "platform/host_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/dos_error.h"
+
+namespace pelk {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// DOS error number for a failed open or create.
+int OpenErrorCode(int err) {
+  switch (err) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT: return kWriteFault;
+    default: return kAccessDenied;
+  }
+}
+
+class HostFile : public File {
+ public:
+  HostFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~HostFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  size_t ReadSome(std::span<uint8_t> buf) override {
+    Check("read");
+    for (;;) {
+      ssize_t n = ::read(fd_, buf.data(), buf.size());
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) throw DosError(kReadPastEnd, "read", path_);
+    }
+  }
+
+  void Write(std::span<const uint8_t> buf) override {
+    Check("write");
+    size_t done = 0;
+    while (done < buf.size()) {
+      ssize_t n = ::write(fd_, buf.data() + done, buf.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw DosError(kWriteFault, "write", path_);
+      done += static_cast<size_t>(n);
+    }
+  }
+
+  void Seek(uint64_t position) override {
+    Check("seek");
+    if (position > static_cast<uint64_t>(LLONG_MAX) ||
+        ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
+      throw DosError(kSeekError, "seek", path_);
+    }
+  }
+
+  uint64_t Position() override {
+    Check("seek");
+    off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+    if (pos < 0) throw DosError(kSeekError, "seek", path_);
+    return static_cast<uint64_t>(pos);
+  }
+
+  uint64_t Size() override {
+    Check("size");
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) throw DosError(kReadPastEnd, "size", path_);
+    return static_cast<uint64_t>(st.st_size);
+  }
+
+  void Truncate() override {
+    uint64_t pos = Position();
+    if (::ftruncate(fd_, static_cast<off_t>(pos)) != 0) {
+      throw DosError(kWriteFault, "truncate", path_);
+    }
+  }
+
+  void Sync() override {
+    Check("sync");
+    if (::fsync(fd_) != 0 && errno != EINVAL) {
+      throw DosError(kWriteFault, "sync", path_);
+    }
+  }
+
+  void Close() override {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+      throw DosError(kWriteFault, "close", path_);
+    }
+  }
+
+  const std::string& path() const override { return path_; }
+
+ private:
+  void Check(const char* operation) const {
+    if (fd_ < 0) throw DosError(kInvalidHandle, operation, path_);
+  }
+
+  int fd_;
+  std::string path_;
+};
+
+bool StatPath(const std::string& path, struct stat* st) {
+  return ::stat(path.c_str(), st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return StatPath(path, &st) && S_ISDIR(st.st_mode);
+}
+
+// Host spelling of `name` in folder `dir`: an exact match first, else the
+// first entry in name order that equals it without regard to letter case.
+std::string FindEntry(const std::string& dir, const std::string& name) {
+  struct stat st;
+  if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return "";
+  std::string best;
+  while (struct dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0 &&
+        (best.empty() || best > e->d_name)) {
+      best = e->d_name;
+    }
+  }
+  ::closedir(d);
+  return best;
+}
+
+void CheckWritable(const HostFileSystem::Location& loc, const char* operation,
+                   const std::string& dos_path) {
+  struct stat st;
+  if (!StatPath(loc.Path(), &st)) return;
+  if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) {
+    throw DosError(kAccessDenied, operation, dos_path);
+  }
+}
+
+}  // namespace
+
+int DayOfWeek(int year, int month, int day) {
+  static const int kOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (month < 3) year -= 1;
+  return (year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7;
+}
+
+HostFileSystem::HostFileSystem(std::string cwd, std::array<std::string, 26> drives)
+    : cwd_(std::move(cwd)), drives_(std::move(drives)) {
+  while (cwd_.size() > 1 && cwd_.back() == '/') cwd_.pop_back();
+  for (auto& d : drives_) {
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+  }
+}
+
+std::unique_ptr<HostFileSystem> HostFileSystem::FromEnvironment() {
+  char buf[PATH_MAX];
+  std::string cwd = ::getcwd(buf, sizeof buf) ? buf : ".";
+  std::array<std::string, 26> drives;
+  for (int i = 0; i < 26; ++i) {
+    std::string var = std::string("PELK_DRIVE_") + static_cast<char>('A' + i);
+    if (const char* v = std::getenv(var.c_str()); v != nullptr && *v != '\0') {
+      char real[PATH_MAX];
+      drives[i] = ::realpath(v, real) ? real : v;
+    }
+  }
+  auto fs = std::make_unique<HostFileSystem>(cwd, drives);
+  if (const char* t = std::getenv("PELK_TODAY"); t != nullptr) {
+    int y, m, d;
+    if (std::sscanf(t, "%d-%d-%d", &y, &m, &d) == 3 && m >= 1 && m <= 12 &&
+        d >= 1 && d <= 31) {
+      fs->SetToday(Date{y, m, d, DayOfWeek(y, m, d)});
+    }
+  }
+  return fs;
+}
+
+HostFileSystem::Location HostFileSystem::Locate(const std::string& dos_path,
+                                                const char* operation) const {
+  std::string base;
+  size_t i = 0;
+  if (!dos_path.empty() && dos_path[0] == '/') {
+    base = "";
+  } else if (dos_path.size() >= 2 && dos_path[1] == ':' &&
+             std::isalpha(static_cast<unsigned char>(dos_path[0]))) {
+    int drive = std::toupper(static_cast<unsigned char>(dos_path[0])) - 'A';
+    const std::string& root = drives_[drive];
+    if (root.empty()) {
+      std::string var = std::string("PELK_DRIVE_") + static_cast<char>('A' + drive);
+      throw DosError(kPathNotFound, operation, dos_path,
+                     std::string("drive ") + static_cast<char>('A' + drive) +
+                         ": is not mapped; set " + var + " to its host folder");
+    }
+    i = 2;
+    bool in_drive = cwd_ == root || cwd_.rfind(root + "/", 0) == 0 || root == "/";
+    base = (i < dos_path.size() && IsSeparator(dos_path[i])) || !in_drive ? root : cwd_;
+  } else if (!dos_path.empty() && dos_path[0] == '\\') {
+    for (const auto& root : drives_) {
+      if (!root.empty() && (cwd_ == root || cwd_.rfind(root + "/", 0) == 0)) {
+        base = root;
+        break;
+      }
+    }
+    if (base.empty()) {
+      throw DosError(kPathNotFound, operation, dos_path,
+                     "no PELK_DRIVE_X folder holds the current directory");
+    }
+  } else {
+    base = cwd_;
+  }
+  std::vector<std::string> parts;
+  std::string part;
+  for (; i <= dos_path.size(); ++i) {
+    if (i == dos_path.size() || IsSeparator(dos_path[i])) {
+      if (!part.empty() && part != ".") parts.push_back(part);
+      part.clear();
+    } else {
+      part += dos_path[i];
+    }
+  }
+  bool ends_with_separator = !dos_path.empty() && IsSeparator(dos_path.back());
+  Location loc;
+  loc.dir = base;
+  size_t folders = ends_with_separator ? parts.size() : parts.empty() ? 0 : parts.size() - 1;
+  for (size_t k = 0; k < folders; ++k) {
+    std::string entry = parts[k] == ".." ? ".." : FindEntry(loc.dir, parts[k]);
+    if (entry.empty() || !IsDirectory(loc.dir + "/" + entry)) {
+      throw DosError(kPathNotFound, operation, dos_path);
+    }
+    loc.dir += "/" + entry;
+  }
+  if (loc.dir.empty()) loc.dir = "/";
+  if (!ends_with_separator && !parts.empty()) {
+    loc.name = parts.back();
+    if (loc.name.size() > 1 && loc.name.back() == '.' && loc.name != "..") {
+      loc.name.pop_back();
+    }
+    loc.existing = FindEntry(loc.dir, loc.name);
+  }
+  return loc;
+}
+
+std::unique_ptr<File> HostFileSystem::Open(const std::string& path, OpenMode mode) {
+  Location loc = Locate(path, "open");
+  if (loc.name.empty() || loc.existing.empty()) {
+    throw DosError(kFileNotFound, "open", path);
+  }
+  struct stat st;
+  if (!StatPath(loc.Path(), &st)) throw DosError(kFileNotFound, "open", path);
+  if (S_ISDIR(st.st_mode)) throw DosError(kAccessDenied, "open", path);
+  if (mode == OpenMode::kReadWrite && (st.st_mode & S_IWUSR) == 0) {
+    throw DosError(kAccessDenied, "open", path);
+  }
+  int flags = (mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  int fd = ::open(loc.Path().c_str(), flags);
+  if (fd < 0) throw DosError(OpenErrorCode(errno), "open", path);
+  return std::make_unique<HostFile>(fd, path);
+}
+
+std::unique_ptr<File> HostFileSystem::Create(const std::string& path) {
+  Location loc = Locate(path, "create");
+  if (loc.name.empty()) throw DosError(kPathNotFound, "create", path);
+  CheckWritable(loc, "create", path);
+  int fd = ::open(loc.Path().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw DosError(OpenErrorCode(errno), "create", path);
+  return std::make_unique<HostFile>(fd, path);
+}
+
+void HostFileSystem::Rename(const std::string& from, const std::string& to) {
+  Location src = Locate(from, "rename");
+  if (src.name.empty() || src.existing.empty()) {
+    throw DosError(kFileNotFound, "rename", from);
+  }
+  Location dst = Locate(to, "rename");
+  if (dst.name.empty() || !dst.existing.empty()) {
+    throw DosError(kAccessDenied, "rename", from, "to " + to + ": the name is taken");
+  }
+  std::string target = dst.dir + "/" + dst.name;
+  long rc = ::syscall(SYS_renameat2, AT_FDCWD, src.Path().c_str(), AT_FDCWD,
+                      target.c_str(), 1u /* RENAME_NOREPLACE */);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without no-replace renames: link and unlink keep the
+    // same guarantee, since link never replaces.
+    rc = ::link(src.Path().c_str(), target.c_str());
+    if (rc == 0) rc = ::unlink(src.Path().c_str());
+  }
+  if (rc != 0) {
+    int code = errno == ENOENT ? kFileNotFound
+               : errno == ENOSPC ? kWriteFault
+                                 : kAccessDenied;
+    throw DosError(code, "rename", from, "to " + to);
+  }
+}
+
+void HostFileSystem::Replace(const std::string& from, const std::string& to) {
+  Location src = Locate(from, "rename");
+  if (src.name.empty() || src.existing.empty()) {
+    throw DosError(kFileNotFound, "rename", from);
+  }
+  Location dst = Locate(to, "rename");
+  if (dst.name.empty()) throw DosError(kPathNotFound, "rename", to);
+  CheckWritable(dst, "rename", to);
+  if (::rename(src.Path().c_str(), dst.Path().c_str()) != 0) {
+    throw DosError(errno == ENOSPC ? kWriteFault : kAccessDenied, "rename", from,
+                   "to " + to);
+  }
+}
+
+void HostFileSystem::Remove(const std::string& path) {
+  Location loc = Locate(path, "erase");
+  if (loc.name.empty() || loc.existing.empty()) {
+    throw DosError(kFileNotFound, "erase", path);
+  }
+  CheckWritable(loc, "erase", path);
+  if (::unlink(loc.Path().c_str()) != 0) {
+    throw DosError(errno == ENOENT ? kFileNotFound : kAccessDenied, "erase", path);
+  }
+}
+
+std::vector<std::string> HostFileSystem::Find(const std::string& dir,
+                                              const std::string& pattern) {
+  std::string prefix = dir;
+  if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') {
+    prefix += '\\';
+  }
+  Location loc = Locate(prefix + "x", "find");
+  std::vector<std::string> names;
+  DIR* d = ::opendir(loc.dir.c_str());
+  if (d == nullptr) throw DosError(kPathNotFound, "find", dir + pattern);
+  while (struct dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (!StatPath(loc.dir + "/" + name, &st) || !S_ISREG(st.st_mode)) continue;
+    if (WildcardMatch(pattern, name)) names.push_back(name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Date HostFileSystem::Today() {
+  if (today_) return *today_;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&now, &tm);
+  return Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday};
+}
+
+bool HostFileSystem::Exists(const std::string& path) {
+  Location loc = Locate(path, "find");
+  return !loc.name.empty() && !loc.existing.empty();
+}
+
+}  // namespace pelk

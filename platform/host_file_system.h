@@ -1,0 +1,62 @@
+// FileSystem on the Linux host. DOS paths map onto host folders:
+// backslashes become "/", a drive letter X maps to the folder named by the
+// environment variable PELK_DRIVE_X (as a DOS emulator mounts a folder as a
+// drive), a path that begins with a backslash is taken on the drive whose
+// folder holds the current directory, and a path that begins with "/" is a
+// plain host path. Names are looked up without regard to letter case (an
+// exact match wins). DOS's read-only attribute is the missing owner write
+// permission, honoured even for root.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace pelk {
+
+class HostFileSystem : public FileSystem {
+ public:
+  // `cwd` is the host folder that stands for the current directory;
+  // `drives[i]` the host folder of drive 'A' + i, empty when unmapped.
+  HostFileSystem(std::string cwd, std::array<std::string, 26> drives = {});
+
+  // The process's current directory and the PELK_DRIVE_X variables; the
+  // variable PELK_TODAY=YYYY-MM-DD, when set, fixes today's date.
+  static std::unique_ptr<HostFileSystem> FromEnvironment();
+
+  void SetToday(const Date& date) { today_ = date; }
+
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  std::unique_ptr<File> Create(const std::string& path) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void Replace(const std::string& from, const std::string& to) override;
+  void Remove(const std::string& path) override;
+  std::vector<std::string> Find(const std::string& dir,
+                                const std::string& pattern) override;
+  Date Today() override;
+  bool Exists(const std::string& path) override;
+
+  // Where a DOS path leads on the host: the host folder (which exists), the
+  // name in it as the program spelled it, and the host spelling of an
+  // existing entry of that name (empty when none exists). Throws DosError 3
+  // when a folder on the way is missing or a drive is not mapped.
+  struct Location {
+    std::string dir;
+    std::string name;
+    std::string existing;
+    std::string Path() const { return dir + "/" + (existing.empty() ? name : existing); }
+  };
+  Location Locate(const std::string& dos_path, const char* operation) const;
+
+ private:
+  std::string cwd_;
+  std::array<std::string, 26> drives_;
+  std::optional<Date> today_;
+};
+
+// Day of the week (0 Sunday) of a date of the Gregorian calendar.
+int DayOfWeek(int year, int month, int day);
+
+}  // namespace pelk

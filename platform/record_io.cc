@@ -1,0 +1,56 @@
+#include "platform/record_io.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos_error.h"
+
+namespace pelk {
+
+RecordReader::RecordReader(File& file, size_t record_size, size_t buffer_bytes)
+    : file_(file),
+      record_size_(record_size),
+      buf_(std::max(buffer_bytes / record_size, size_t{1}) * record_size) {}
+
+std::span<const uint8_t> RecordReader::Next() {
+  if (end_ - begin_ < record_size_) {
+    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    while (end_ < record_size_) {
+      size_t n = file_.ReadSome(std::span<uint8_t>(buf_).subspan(end_));
+      if (n == 0) break;
+      end_ += n;
+    }
+    if (end_ == 0) return {};
+    if (end_ < record_size_) throw DosError(kReadPastEnd, "read", file_.path());
+  }
+  std::span<const uint8_t> record(buf_.data() + begin_, record_size_);
+  begin_ += record_size_;
+  ++count_;
+  return record;
+}
+
+BufferedWriter::BufferedWriter(File& file, size_t buffer_bytes)
+    : file_(file), capacity_(buffer_bytes) {
+  buf_.reserve(capacity_);
+}
+
+void BufferedWriter::Append(std::span<const uint8_t> bytes) {
+  if (buf_.size() + bytes.size() > capacity_) Flush();
+  if (bytes.size() >= capacity_) {
+    file_.Write(bytes);
+    return;
+  }
+  buf_.insert(buf_.end(), bytes.begin(), bytes.end());
+}
+
+void BufferedWriter::Flush() {
+  if (buf_.empty()) return;
+  std::vector<uint8_t> pending;
+  pending.swap(buf_);
+  buf_.reserve(capacity_);
+  file_.Write(pending);
+}
+
+}  // namespace pelk

@@ -1,0 +1,50 @@
+// Buffered sequential access to record files. RecordReader hands out one
+// fixed-size record at a time from large reads; a last record that is cut
+// short fails with error 100, as a DOS record read does. BufferedWriter
+// gathers appended bytes and writes them in large blocks; call Flush()
+// before closing the file (the destructor does not write).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace pelk {
+
+class RecordReader {
+ public:
+  // Reads from the file's current position.
+  RecordReader(File& file, size_t record_size, size_t buffer_bytes = 1 << 16);
+
+  // The next record, or an empty span at the end of the file. The span stays
+  // valid until the next call.
+  std::span<const uint8_t> Next();
+  // Number of records handed out so far.
+  uint64_t count() const { return count_; }
+
+ private:
+  File& file_;
+  size_t record_size_;
+  std::vector<uint8_t> buf_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  uint64_t count_ = 0;
+};
+
+class BufferedWriter {
+ public:
+  // Writes at the file's current position.
+  explicit BufferedWriter(File& file, size_t buffer_bytes = 1 << 16);
+
+  void Append(std::span<const uint8_t> bytes);
+  void Flush();
+
+ private:
+  File& file_;
+  std::vector<uint8_t> buf_;
+  size_t capacity_;
+};
+
+}  // namespace pelk
