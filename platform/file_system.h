@@ -72,7 +72,9 @@ class FileSystem {
   // `to` exists in any letter case; never replaces a file.
   virtual void Rename(const std::string& from, const std::string& to) = 0;
   // Renames `from` over `to`, replacing `to` if it exists (used to put a
-  // completely written temporary file in place of the file it replaces).
+  // completely written temporary file in place of the file it replaces);
+  // the new file keeps the replaced file's spelling and permissions. A
+  // read-only `to` fails with 5.
   virtual void Replace(const std::string& from, const std::string& to) = 0;
   virtual void Remove(const std::string& path) = 0;
   // Names (host spelling) of the regular files in the DOS directory prefix

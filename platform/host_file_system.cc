@@ -316,6 +316,11 @@ void HostFileSystem::Replace(const std::string& from, const std::string& to) {
   Location dst = Locate(to, "rename");
   if (dst.name.empty()) throw DosError(kPathNotFound, "rename", to);
   CheckWritable(dst, "rename", to);
+  // The new file takes the place of the old one with its permissions.
+  struct stat st;
+  if (!dst.existing.empty() && StatPath(dst.Path(), &st)) {
+    ::chmod(src.Path().c_str(), st.st_mode & 07777);
+  }
   if (::rename(src.Path().c_str(), dst.Path().c_str()) != 0) {
     throw DosError(errno == ENOSPC ? kWriteFault : kAccessDenied, "rename", from,
                    "to " + to);
