@@ -320,8 +320,23 @@ TEST(PupdateTest, AFailingOperationNeverLeavesACutFile) {
     set_up(dir);
     HostFileSystem host(dir.path());
     FaultFileSystem fs(host);
+    fs.set_logging(true);
     ASSERT_EQ(Pupdate(fs, "D").code, 0);
     operations = fs.operations();
+    // Each new content reaches the disk before it takes the old one's place.
+    std::vector<std::string> temp_ops;
+    for (const std::string& line : fs.log()) {
+      std::string op = line.substr(line.find(' ') + 1);
+      if (op.ends_with(" pelkupd.tmp") && (temp_ops.empty() || temp_ops.back() != op)) {
+        temp_ops.push_back(op);
+      }
+    }
+    const std::vector<std::string> one_file = {"create pelkupd.tmp", "write pelkupd.tmp",
+                                               "sync pelkupd.tmp", "close pelkupd.tmp",
+                                               "replace pelkupd.tmp"};
+    std::vector<std::string> expected = one_file;
+    expected.insert(expected.end(), one_file.begin(), one_file.end());
+    EXPECT_EQ(temp_ops, expected);
   }
   ASSERT_GT(operations, 10);
 
