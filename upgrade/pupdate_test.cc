@@ -45,8 +45,9 @@ Bytes Pattern(size_t size, int seed = 0) {
 }
 
 Bytes Str(const std::string& text) {
-  Bytes b{static_cast<uint8_t>(text.size())};
-  b.insert(b.end(), text.begin(), text.end());
+  Bytes b(1 + text.size());
+  b[0] = static_cast<uint8_t>(text.size());
+  std::copy(text.begin(), text.end(), b.begin() + 1);
   return b;
 }
 
