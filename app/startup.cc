@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <streambuf>
+
 #include "common/node_startup.h"
 #include "common/text.h"
 #include "convert/pt2p.h"
@@ -8,6 +10,34 @@
 #include "upgrade/pupdate.h"
 
 namespace pelk {
+namespace {
+
+// Passes everything on to another stream buffer and remembers whether the
+// last character was a line break, so that a run-time error report that
+// follows progress characters still starts a line of its own.
+class LineTrackingBuf : public std::streambuf {
+ public:
+  explicit LineTrackingBuf(std::streambuf* target) : target_(target) {}
+  bool at_line_start() const { return at_line_start_; }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    at_line_start_ = traits_type::to_char_type(ch) == '\n';
+    return target_->sputc(traits_type::to_char_type(ch));
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (n > 0) at_line_start_ = s[n - 1] == '\n';
+    return target_->sputn(s, n);
+  }
+  int sync() override { return target_->pubsync(); }
+
+ private:
+  std::streambuf* target_;
+  bool at_line_start_ = true;
+};
+
+}  // namespace
 
 void WriteUsage(std::ostream& out) {
   out << "\n"
@@ -53,7 +83,9 @@ bool StartUp(Context& ctx, const ConsoleOpener& open_console,
 }
 
 int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
-               std::ostream& out, const ConsoleOpener& open_console) {
+               std::ostream& real_out, const ConsoleOpener& open_console) {
+  LineTrackingBuf tracking(real_out.rdbuf());
+  std::ostream out(&tracking);
   Context ctx{fs, out, args};
   std::unique_ptr<Console> console;
   int code = 0;
@@ -74,6 +106,7 @@ int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
     }
   } catch (const DosError& e) {
     console.reset();  // give the terminal back before the report
+    if (!tracking.at_line_start()) out << "\n";
     out << e.Report() << "\n";
     code = e.code();
   } catch (const ProgramExit& e) {

@@ -1,5 +1,7 @@
 #include "common/config_file.h"
 
+#include "common/replace_file.h"
+
 namespace pelk {
 
 ConfigRecord LoadConfig(FileSystem& fs, const std::string& path) {
@@ -11,9 +13,9 @@ ConfigRecord LoadConfig(FileSystem& fs, const std::string& path) {
 }
 
 void SaveConfig(FileSystem& fs, const std::string& path, const ConfigRecord& record) {
-  auto file = fs.Create(path);
-  file->Write(record.Encode());
-  file->Close();
+  // The name matches no "pelkcfg.*", so PUPDATE never takes a leftover
+  // for a configuration file.
+  ReplaceFileContent(fs, path, "pelksave.tmp", record.Encode());
 }
 
 }  // namespace pelk

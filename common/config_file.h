@@ -11,7 +11,8 @@
 namespace pelk {
 
 ConfigRecord LoadConfig(FileSystem& fs, const std::string& path);
-// Creates or replaces the file with the record's 1898 bytes.
+// Creates or replaces the file with the record's 1898 bytes, through a
+// temporary file, so that it is never found half-written.
 void SaveConfig(FileSystem& fs, const std::string& path, const ConfigRecord& record);
 
 }  // namespace pelk

@@ -1,5 +1,6 @@
 #include "convert/file_directory_conversion.h"
 
+#include "common/replace_file.h"
 #include "common/text.h"
 #include "convert/keep_partial.h"
 #include "convert/progress.h"
@@ -15,12 +16,11 @@ constexpr uint8_t kKindRenumbered = 0;
 constexpr uint8_t kKindFixedArea = 2;
 
 void WriteAreaList(Context& ctx, const TaviConfig& tavi) {
-  auto file = ctx.fs.Create("pelkfil.cfg");
-  TextWriter out(*file);
+  std::string text;
   int high = tavi.HighFileArea & 0xFF;
-  for (int a = 0; a <= high; ++a) out.WriteLine(tavi.FileAreaNames[a]);
-  out.Flush();
-  file->Close();
+  for (int a = 0; a <= high; ++a) text += tavi.FileAreaNames[a] + "\r\n";
+  ReplaceFileContent(ctx.fs, "pelkfil.cfg", "pelkfil.tmp",
+                     std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// Rewriting a whole small file so that it is at every moment either wholly
+// old or wholly new: the new content goes to a temporary file in the same
+// directory, is synced and closed, and only then takes the old file's place
+// in one rename. A failure on the way removes the temporary file (quietly:
+// the first error is the one reported) and leaves the old file as it was.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace pelk {
+
+// `temp_name` is a bare file name; it is put in `target`'s directory.
+void ReplaceFileContent(FileSystem& fs, const std::string& target,
+                        const std::string& temp_name, std::span<const uint8_t> bytes);
+
+}  // namespace pelk

@@ -1,0 +1,213 @@
+// Fault sweeps: every file operation of every command, failed once each on a
+// small board. Each run must end with the run-time error report and its
+// number as exit code, touch nothing outside the board, and leave the files
+// in the state the command promises: configuration and list files wholly
+// old or wholly new, and nothing of the sysop's data lost.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "app/startup.h"
+#include "common/config_file.h"
+#include "formats/daily_stats.h"
+#include "platform/host_file_system.h"
+#include "tests/support/fault_sweep.h"
+#include "tests/support/startup_board.h"
+#include "tests/support/tavi_installation.h"
+
+namespace pelk {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FileIn;
+using testing::OldOrNew;
+using testing::SweepPoint;
+using testing::SweepSpec;
+using testing::SweepStates;
+using testing::Tree;
+
+int RunArgs(FileSystem& fs, std::string& out, const std::vector<std::string>& args) {
+  std::ostringstream stream;
+  int code = RunProgram(args, fs, stream, [] { return std::unique_ptr<Console>(); });
+  out = stream.str();
+  return code;
+}
+
+// A board is built once in a template folder and copied for every run.
+std::function<void(const std::string&)> CopyOf(const std::string& source) {
+  return [source](const std::string& board) {
+    fs::copy(source, board, fs::copy_options::recursive);
+  };
+}
+
+void ExpectOldOrNew(const SweepPoint& p, const SweepStates& s,
+                    const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    EXPECT_EQ(OldOrNew(path, s), "") << "k=" << p.operation;
+  }
+}
+
+void ExpectUnchanged(const SweepPoint& p, const SweepStates& s,
+                     const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    EXPECT_EQ(FileIn(s.after, path), FileIn(s.before, path))
+        << path << " changed, k=" << p.operation;
+  }
+}
+
+// Files that an open failure taken for "missing" left neither old nor new:
+// not a breach of a promise, but worth seeing in the log.
+void NoteAbsorbed(const SweepPoint& p, const SweepStates& s) {
+  if (!p.absorbed) return;
+  for (const auto& [path, bytes] : s.before) {
+    std::string breach = OldOrNew(path, s);
+    if (!breach.empty()) std::cout << "[ note     ] " << p.operation << ": " << breach << "\n";
+  }
+}
+
+std::vector<uint8_t> Pattern(size_t size, int seed) {
+  std::vector<uint8_t> b(size);
+  for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(1 + (i * 7 + seed) % 250);
+  return b;
+}
+
+TEST(FaultSweepTest, Pupdate) {
+  testing::TempDir source;
+  testing::WriteFile(source / "pelkcfg.1", Pattern(1102, 1));
+  testing::WriteFile(source / "PELKCFG.2", Pattern(1102, 2));
+  testing::WriteText(source / "pelkfil.cfg", "Area 0\r\n");
+
+  SweepSpec spec;
+  spec.name = "PUPDATE";
+  spec.build = CopyOf(source.path());
+  spec.run = [](FileSystem& fs, std::string& out) { return RunArgs(fs, out, {"PUPDATE", "C"}); };
+  spec.check = [](const SweepPoint& p, const SweepStates& s) {
+    ExpectOldOrNew(p, s, {"pelkcfg.1", "PELKCFG.2"});
+    ExpectUnchanged(p, s, {"pelkfil.cfg"});
+    // The temporary copy is cleaned up: the board holds what it held.
+    EXPECT_EQ(s.after.size(), s.before.size()) << "k=" << p.operation;
+  };
+  auto summary = RunFaultSweep(spec);
+  EXPECT_EQ(summary.kinds, (std::set<std::string>{"find", "open", "size", "read", "close",
+                                                  "create", "write", "sync", "replace"}));
+  EXPECT_EQ(summary.absorbed, 0);
+}
+
+// pelkcfg.2 of the start-up board, with the node files present and out of
+// date: pelknode. too long, the statistics due for a shift, the index of the
+// wrong size.
+void BuildStartupBoard(const std::string& dir) {
+  HostFileSystem fs(dir);
+  fs::create_directory(dir + "/MAIN");
+  fs::create_directory(dir + "/NODES");
+  ConfigRecord config = ConfigRecord::Initial();
+  config.MainDir = "MAIN\\";
+  config.NodeDir = "NODES\\";
+  config.NodeCount = 3;
+  config.NodeNumber = 2;
+  SaveConfig(fs, "pelkcfg.2", config);
+  testing::WriteText(dir + "/pelkfil.cfg", testing::AreaList(3));
+  testing::WriteFile(dir + "/MAIN/pelkfil.dat", testing::FileDatabase({0, 2, 1, 1, 2}));
+  testing::WriteFile(dir + "/MAIN/pelkfil.idx", Pattern(10, 3));
+  testing::WriteFile(dir + "/NODES/pelknode", Pattern(5 * 49, 4));
+  testing::WriteFile(dir + "/pelkevt", Pattern(1746, 5));
+  std::vector<uint8_t> stats = Pattern(7 * DailyStatsRecord::kSize, 6);
+  stats[0] = 1;  // last advanced on a Monday
+  testing::WriteFile(dir + "/pelkstat.2", stats);
+  testing::WriteText(dir + "/MAIN/sysnote", "Note\r\n");
+}
+
+TEST(FaultSweepTest, NodeStartUp) {
+  testing::TempDir source;
+  BuildStartupBoard(source.path());
+
+  SweepSpec spec;
+  spec.name = "node_start_up";
+  spec.build = CopyOf(source.path());
+  spec.run = [](FileSystem& fs, std::string& out) { return RunArgs(fs, out, {"2", "2"}); };
+  // An open of pelkcfg. or pelkfil.cfg that fails reads as a missing file.
+  spec.absorbed_codes = {2, 68};
+  spec.check = [](const SweepPoint& p, const SweepStates& s) {
+    ExpectUnchanged(p, s, {"pelkcfg.2", "pelkfil.cfg", "MAIN/pelkfil.dat"});
+    NoteAbsorbed(p, s);
+  };
+  auto summary = RunFaultSweep(spec);
+  EXPECT_GT(summary.points, 30);
+}
+
+TaviUserRecord TaviUser(const std::string& name, int16_t pointer0) {
+  TaviUserRecord u;
+  u.Name = name;
+  for (auto& e : u.Conferences) e = {-1, 0};
+  u.Conferences[0] = {pointer0, 1};
+  return u;
+}
+
+TaviMessage TaviMsg(int16_t number, int16_t from, int16_t to) {
+  TaviMessage m;
+  m.Number = number;
+  m.Sender = from;
+  m.Addressee = to;
+  m.Subject = "Subject " + std::to_string(number);
+  m.TextLen = 5;
+  return m;
+}
+
+// Two conferences, three users, messages with a gap, two file entries, and
+// a pelkcfg.1 and pelkfil.cfg of an earlier installation in the way.
+void BuildTaviBoard(testing::TaviInstallation& t) {
+  t.config.HighConference = 1;
+  t.config.HighFileArea = 1;
+  t.config.ConferenceNames[0] = "General";
+  t.config.ConferenceNames[1] = "Second";
+  t.config.FileAreaNames[0] = "Uploads";
+  t.config.FileAreaNames[1] = "Games";
+  t.users = {TaviUser("Anna", 3), TaviUser("Bo", 0), TaviUser("Cy", -2)};
+  t.conferences = {{TaviMsg(3, 0, 1), TaviMsg(5, -1, 2)}, {TaviMsg(1, 2, -1)}};
+  t.texts = {"Hello and welcome", "Second text"};
+  TaviFileEntry f;
+  f.Used = 1;
+  f.Path = "c:\\files\\a.zip";
+  f.Description = "A";
+  f.AreaNumber = 0;
+  f.UserNumber = 1;
+  TaviFileEntry g = f;
+  g.Path = "b.zip";
+  g.AreaNumber = 1;
+  t.files = {f, g};
+  t.Write();
+  testing::WriteFile(t.dir / "pelkcfg.1", Pattern(ConfigRecord::kSize, 7));
+  testing::WriteText(t.dir / "pelkfil.cfg", "Old area\r\n");
+}
+
+TEST(FaultSweepTest, Pt2p) {
+  testing::TaviInstallation t;
+  BuildTaviBoard(t);
+
+  SweepSpec spec;
+  spec.name = "PT2P";
+  spec.build = CopyOf(t.dir.path());
+  spec.run = [](FileSystem& fs, std::string& out) { return RunArgs(fs, out, {"PT2P", "tavi.cfg"}); };
+  spec.check = [](const SweepPoint& p, const SweepStates& s) {
+    ExpectOldOrNew(p, s, {"pelkcfg.1", "pelkfil.cfg"});
+    ExpectUnchanged(p, s, {"tavi.cfg", "MAIN/users.dat", "MAIN/message.00",
+                           "MAIN/message.01", "MAIN/fildir"});
+    // A message text is moved, never lost: it is under exactly one of its
+    // two names, whole.
+    for (const auto& [tavi, pelk] : {std::pair{"MAIN/mtext.00", "MAIN/msgtext.000"},
+                                     std::pair{"MAIN/mtext.01", "MAIN/msgtext.001"}}) {
+      auto old_name = FileIn(s.after, tavi);
+      auto new_name = FileIn(s.after, pelk);
+      EXPECT_NE(old_name.has_value(), new_name.has_value()) << tavi << " k=" << p.operation;
+      EXPECT_EQ(old_name ? old_name : new_name, FileIn(s.before, tavi))
+          << tavi << " k=" << p.operation;
+    }
+  };
+  auto summary = RunFaultSweep(spec);
+  EXPECT_GT(summary.points, 50);
+}
+
+}  // namespace
+}  // namespace pelk

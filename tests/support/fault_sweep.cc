@@ -1,0 +1,172 @@
+#include "tests/support/fault_sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "platform/fault_file_system.h"
+#include "platform/host_file_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace pelk::testing {
+namespace fs = std::filesystem;
+
+Tree SnapshotTree(const std::string& root) {
+  Tree tree;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    std::string rel = fs::relative(e.path(), root).generic_string();
+    if (e.is_directory()) {
+      tree[rel] = std::nullopt;
+    } else {
+      tree[rel] = ReadFile(e.path().string());
+    }
+  }
+  return tree;
+}
+
+std::optional<std::vector<uint8_t>> FileIn(const Tree& tree, const std::string& path) {
+  auto it = tree.find(path);
+  if (it == tree.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string OldOrNew(const std::string& path, const SweepStates& s) {
+  auto now = FileIn(s.after, path);
+  if (now == FileIn(s.before, path) || now == FileIn(s.clean, path)) return "";
+  return path + " is neither wholly old nor wholly new (" +
+         (now ? std::to_string(now->size()) + " bytes" : std::string("missing")) + ")";
+}
+
+namespace {
+
+// Every run sees the same day, so that runs can be compared byte for byte.
+constexpr Date kToday{1992, 1, 15, 3};
+
+// The error number FaultFileSystem throws for an operation of the log.
+int FittingError(const std::string& operation) {
+  static const std::map<std::string, int> numbers = {
+      {"open", 2},      {"create", 5},  {"rename", 5},    {"replace", 5},
+      {"remove", 5},    {"find", 3},    {"exists", 3},    {"read", 100},
+      {"size", 100},    {"write", 101}, {"truncate", 101}, {"sync", 101},
+      {"close", 101},   {"seek", 25},   {"position", 25},
+  };
+  auto it = numbers.find(operation);
+  return it == numbers.end() ? -1 : it->second;
+}
+
+std::string LastLine(const std::string& out) {
+  std::string s = out;
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  size_t nl = s.find_last_of('\n');
+  return nl == std::string::npos ? s : s.substr(nl + 1);
+}
+
+// The NNN of a "Runtime error NNN" line, or -1.
+int ReportedError(const std::string& line) {
+  const std::string prefix = "Runtime error ";
+  if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + 3) return -1;
+  std::string digits = line.substr(prefix.size(), 3);
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+  }
+  return std::stoi(digits);
+}
+
+struct Sandbox {
+  TempDir top;
+  std::string board = top / "board";
+
+  explicit Sandbox(const SweepSpec& spec) : spec_(spec) {
+    fs::create_directory(top / "outside");
+    WriteText(top / "outside/keep.txt", "not the board's\r\n");
+  }
+  void Rebuild() {
+    fs::remove_all(board);
+    fs::create_directory(board);
+    spec_.build(board);
+  }
+
+ private:
+  const SweepSpec& spec_;
+};
+
+}  // namespace
+
+SweepSummary RunFaultSweep(const SweepSpec& spec) {
+  SweepSummary summary;
+  Sandbox box(spec);
+  box.Rebuild();
+  const Tree before = SnapshotTree(box.board);
+  const Tree outside = SnapshotTree(box.top.path());
+
+  std::vector<std::string> log;
+  {
+    HostFileSystem host(box.board);
+    host.SetToday(kToday);
+    FaultFileSystem counter(host);
+    counter.set_logging(true);
+    std::string out;
+    EXPECT_EQ(spec.run(counter, out), spec.clean_code) << spec.name << ":\n" << out;
+    summary.points = counter.operations();
+    log = counter.log();
+  }
+  const Tree clean = SnapshotTree(box.board);
+
+  for (long k = 1; k <= summary.points; ++k) {
+    box.Rebuild();
+    HostFileSystem host(box.board);
+    host.SetToday(kToday);
+    FaultFileSystem faulty(host);
+    faulty.FailAt(k);
+    SweepPoint p{k, log[k - 1], 0, "", false};
+    p.code = spec.run(faulty, p.out);
+    std::string op = p.operation.substr(p.operation.find(' ') + 1);
+    op = op.substr(0, op.find(' '));
+    summary.kinds.insert(op);
+    int reported = ReportedError(LastLine(p.out));
+    if (reported >= 0) {
+      ++summary.reported;
+      EXPECT_EQ(p.code, reported) << spec.name << " k=" << p.operation;
+      EXPECT_EQ(reported, FittingError(op)) << spec.name << " k=" << p.operation;
+    } else {
+      // Only an open may fail without a report: the command asked whether
+      // the file is there and took the failure for "missing".
+      bool known_end = p.code == spec.clean_code;
+      for (int c : spec.absorbed_codes) known_end |= p.code == c;
+      p.absorbed = op == "open" && known_end;
+      EXPECT_TRUE(p.absorbed) << spec.name << " k=" << p.operation << " ended with "
+                              << p.code << " without a report:\n" << p.out;
+      if (p.absorbed) {
+        ++summary.absorbed;
+        summary.absorbed_operations.push_back(p.operation);
+      }
+    }
+    // Nothing outside the board: compare the whole sandbox except board/.
+    Tree all = SnapshotTree(box.top.path());
+    for (const auto& [path, bytes] : outside) {
+      if (path.rfind("board", 0) == 0) continue;
+      EXPECT_EQ(FileIn(all, path), bytes) << spec.name << " k=" << p.operation
+                                          << " changed " << path;
+    }
+    for (const auto& [path, bytes] : all) {
+      if (path.rfind("board", 0) == 0) continue;
+      EXPECT_TRUE(outside.count(path)) << spec.name << " k=" << p.operation
+                                       << " wrote " << path << " outside the board";
+    }
+    const Tree after = SnapshotTree(box.board);
+    spec.check(p, SweepStates{before, clean, after});
+  }
+  std::cout << "[ sweep    ] " << spec.name << ": " << summary.points
+            << " failure points, " << summary.reported
+            << " ended with the run-time error report, " << summary.absorbed
+            << " open failures taken for a missing file\n";
+  for (const std::string& op : summary.absorbed_operations) {
+    std::cout << "[ sweep    ]   taken for missing: " << op << "\n";
+  }
+  ::testing::Test::RecordProperty(spec.name + "_failure_points",
+                                  static_cast<int>(summary.points));
+  return summary;
+}
+
+}  // namespace pelk::testing

@@ -1,0 +1,77 @@
+// Test support for fault sweeps: a command is run once on a fresh board to
+// count its file operations, then once more for every operation k with
+// operation k failing (the error that fits it: read error, write error with
+// half the bytes written, create or rename refused...). Each run starts from
+// a board built afresh in the folder "board" of a temporary folder whose
+// sibling "outside" holds a file that no run may touch. After each run the
+// sweep checks the report, the exit code, that nothing outside the board
+// changed, and calls the command's own check of the files it promises.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace pelk::testing {
+
+// Every entry under a host folder: relative path ("MAIN/pelkfil.dat") to
+// its contents, or nullopt for a folder.
+using Tree = std::map<std::string, std::optional<std::vector<uint8_t>>>;
+Tree SnapshotTree(const std::string& root);
+
+// Contents of `path` in `tree`, nullopt when absent or a folder.
+std::optional<std::vector<uint8_t>> FileIn(const Tree& tree, const std::string& path);
+
+struct SweepPoint {
+  long k;                // the failing operation, from 1
+  std::string operation; // its log line: "7 write MAIN\pelkusr.dat"
+  int code;              // exit code of the run
+  std::string out;       // everything the run wrote
+  bool absorbed;         // an open failure the command took for a missing file
+};
+
+// What the command's check sees: the board before the run, after the run
+// without a fault, and after the run with operation k failing (paths
+// relative to the board folder).
+struct SweepStates {
+  const Tree& before;
+  const Tree& clean;
+  const Tree& after;
+};
+
+struct SweepSpec {
+  std::string name;
+  // Writes the board into the (empty) host folder.
+  std::function<void(const std::string& board)> build;
+  // Runs the command; returns the exit code.
+  std::function<int(FileSystem& fs, std::string& out)> run;
+  // Exit code of the run without a fault.
+  int clean_code = 0;
+  // Exit codes with their own message that an open failure taken for a
+  // missing file may lead to (besides clean_code).
+  std::vector<int> absorbed_codes;
+  // The command's promises about its files; adds a failure on a breach.
+  std::function<void(const SweepPoint&, const SweepStates&)> check;
+};
+
+struct SweepSummary {
+  long points = 0;     // operations of the clean run, each failed once
+  long reported = 0;   // runs that ended with the run-time error report
+  long absorbed = 0;   // open failures taken for a missing file
+  std::vector<std::string> absorbed_operations;
+  std::set<std::string> kinds;  // "open", "write"... of the failed operations
+};
+
+// Runs the sweep with GoogleTest assertions and prints one summary line.
+SweepSummary RunFaultSweep(const SweepSpec& spec);
+
+// A breach of "wholly old or wholly new" for `path` (relative to the board),
+// as text for a failure message, or empty when the file is either.
+std::string OldOrNew(const std::string& path, const SweepStates& s);
+
+}  // namespace pelk::testing
