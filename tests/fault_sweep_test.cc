@@ -10,12 +10,9 @@
 #include <sstream>
 
 #include "app/startup.h"
-#include "common/config_file.h"
-#include "formats/daily_stats.h"
 #include "platform/host_file_system.h"
 #include "tests/support/fault_sweep.h"
-#include "tests/support/startup_board.h"
-#include "tests/support/tavi_installation.h"
+#include "tests/support/reliability_boards.h"
 
 namespace pelk {
 namespace {
@@ -23,6 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FileIn;
 using testing::OldOrNew;
+using testing::Pattern;
+using testing::BuildStartupBoard;
+using testing::BuildTaviBoard;
 using testing::SweepPoint;
 using testing::SweepSpec;
 using testing::SweepStates;
@@ -67,12 +67,6 @@ void NoteAbsorbed(const SweepPoint& p, const SweepStates& s) {
   }
 }
 
-std::vector<uint8_t> Pattern(size_t size, int seed) {
-  std::vector<uint8_t> b(size);
-  for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(1 + (i * 7 + seed) % 250);
-  return b;
-}
-
 TEST(FaultSweepTest, Pupdate) {
   testing::TempDir source;
   testing::WriteFile(source / "pelkcfg.1", Pattern(1102, 1));
@@ -95,30 +89,6 @@ TEST(FaultSweepTest, Pupdate) {
   EXPECT_EQ(summary.absorbed, 0);
 }
 
-// pelkcfg.2 of the start-up board, with the node files present and out of
-// date: pelknode. too long, the statistics due for a shift, the index of the
-// wrong size.
-void BuildStartupBoard(const std::string& dir) {
-  HostFileSystem fs(dir);
-  fs::create_directory(dir + "/MAIN");
-  fs::create_directory(dir + "/NODES");
-  ConfigRecord config = ConfigRecord::Initial();
-  config.MainDir = "MAIN\\";
-  config.NodeDir = "NODES\\";
-  config.NodeCount = 3;
-  config.NodeNumber = 2;
-  SaveConfig(fs, "pelkcfg.2", config);
-  testing::WriteText(dir + "/pelkfil.cfg", testing::AreaList(3));
-  testing::WriteFile(dir + "/MAIN/pelkfil.dat", testing::FileDatabase({0, 2, 1, 1, 2}));
-  testing::WriteFile(dir + "/MAIN/pelkfil.idx", Pattern(10, 3));
-  testing::WriteFile(dir + "/NODES/pelknode", Pattern(5 * 49, 4));
-  testing::WriteFile(dir + "/pelkevt", Pattern(1746, 5));
-  std::vector<uint8_t> stats = Pattern(7 * DailyStatsRecord::kSize, 6);
-  stats[0] = 1;  // last advanced on a Monday
-  testing::WriteFile(dir + "/pelkstat.2", stats);
-  testing::WriteText(dir + "/MAIN/sysnote", "Note\r\n");
-}
-
 TEST(FaultSweepTest, NodeStartUp) {
   testing::TempDir source;
   BuildStartupBoard(source.path());
@@ -135,51 +105,6 @@ TEST(FaultSweepTest, NodeStartUp) {
   };
   auto summary = RunFaultSweep(spec);
   EXPECT_GT(summary.points, 30);
-}
-
-TaviUserRecord TaviUser(const std::string& name, int16_t pointer0) {
-  TaviUserRecord u;
-  u.Name = name;
-  for (auto& e : u.Conferences) e = {-1, 0};
-  u.Conferences[0] = {pointer0, 1};
-  return u;
-}
-
-TaviMessage TaviMsg(int16_t number, int16_t from, int16_t to) {
-  TaviMessage m;
-  m.Number = number;
-  m.Sender = from;
-  m.Addressee = to;
-  m.Subject = "Subject " + std::to_string(number);
-  m.TextLen = 5;
-  return m;
-}
-
-// Two conferences, three users, messages with a gap, two file entries, and
-// a pelkcfg.1 and pelkfil.cfg of an earlier installation in the way.
-void BuildTaviBoard(testing::TaviInstallation& t) {
-  t.config.HighConference = 1;
-  t.config.HighFileArea = 1;
-  t.config.ConferenceNames[0] = "General";
-  t.config.ConferenceNames[1] = "Second";
-  t.config.FileAreaNames[0] = "Uploads";
-  t.config.FileAreaNames[1] = "Games";
-  t.users = {TaviUser("Anna", 3), TaviUser("Bo", 0), TaviUser("Cy", -2)};
-  t.conferences = {{TaviMsg(3, 0, 1), TaviMsg(5, -1, 2)}, {TaviMsg(1, 2, -1)}};
-  t.texts = {"Hello and welcome", "Second text"};
-  TaviFileEntry f;
-  f.Used = 1;
-  f.Path = "c:\\files\\a.zip";
-  f.Description = "A";
-  f.AreaNumber = 0;
-  f.UserNumber = 1;
-  TaviFileEntry g = f;
-  g.Path = "b.zip";
-  g.AreaNumber = 1;
-  t.files = {f, g};
-  t.Write();
-  testing::WriteFile(t.dir / "pelkcfg.1", Pattern(ConfigRecord::kSize, 7));
-  testing::WriteText(t.dir / "pelkfil.cfg", "Old area\r\n");
 }
 
 TEST(FaultSweepTest, Pt2p) {
