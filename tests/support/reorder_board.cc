@@ -70,4 +70,20 @@ std::map<std::string, std::vector<uint8_t>> ReorderBoard::Snapshot() const {
   return files;
 }
 
+std::string SnapshotDiff(const Snapshot& before, const Snapshot& after) {
+  std::string diff;
+  for (const auto& [name, bytes] : before) {
+    auto it = after.find(name);
+    if (it == after.end()) {
+      diff += "-" + name + "\n";
+    } else if (it->second != bytes) {
+      diff += "*" + name + "\n";
+    }
+  }
+  for (const auto& [name, bytes] : after) {
+    if (!before.count(name)) diff += "+" + name + "\n";
+  }
+  return diff;
+}
+
 }  // namespace pelk::testing

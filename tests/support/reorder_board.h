@@ -53,4 +53,10 @@ class ReorderBoard {
   ConfigRecord config_;
 };
 
+using Snapshot = std::map<std::string, std::vector<uint8_t>>;
+
+// The names of the files that differ between two snapshots, one per line:
+// "+name" only in `after`, "-name" only in `before`, "*name" changed.
+std::string SnapshotDiff(const Snapshot& before, const Snapshot& after);
+
 }  // namespace pelk::testing
