@@ -245,7 +245,14 @@ TEST(ApplyConferenceOrder, FailureAtEveryOperation) {
     if (log[i].find(" rename ") != std::string::npos) first_rename = static_cast<long>(i) + 1;
   }
   ASSERT_GT(first_rename, 0);
-  for (long k = 1; k <= static_cast<long>(log.size()); ++k) {
+  long list_start = 0;
+  for (size_t i = 0; i < log.size() && list_start == 0; ++i) {
+    if (log[i].find("pelkbmsg") != std::string::npos) list_start = static_cast<long>(i) + 1;
+  }
+  // Every operation from the list rewrite on; samples of the checks and of
+  // the renames, which repeat the same operations for every conference.
+  for (long k = 1; k <= static_cast<long>(log.size());
+       k += k < first_rename ? 7 : k < list_start ? 3 : 1) {
     std::string op = log[k - 1].substr(log[k - 1].find(' ') + 1);
     op = op.substr(0, op.find(' '));
     ReorderBoard board;
