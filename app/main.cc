@@ -1,16 +1,30 @@
 // pelkutls: the maintenance utility of the PELK bulletin-board system.
+#include <exception>
 #include <iostream>
 
 #include "app/startup.h"
+#include "common/keyboard.h"
+#include "common/terminal_console.h"
 #include "platform/dos_error.h"
 #include "platform/host_file_system.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  auto fs = pelk::HostFileSystem::FromEnvironment();
-  pelk::ConsoleOpener no_console = []() -> std::unique_ptr<pelk::Console> {
-    std::cout << "The list editor is not available in this build yet.\n";
-    throw pelk::ProgramExit(3);
-  };
-  return pelk::RunProgram(args, *fs, std::cout, no_console);
+  // First of all: from here on the stop keys cannot end the program; the
+  // destructor puts them back however main is left.
+  pelk::KeyboardService keyboard;
+  try {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto fs = pelk::HostFileSystem::FromEnvironment();
+    pelk::ConsoleOpener open_console = [] { return pelk::OpenTerminalConsole(std::cout); };
+    return pelk::RunProgram(args, *fs, std::cout, open_console);
+  } catch (const pelk::DosError& e) {
+    std::cout << e.Report() << std::endl;
+    return e.code();
+  } catch (const pelk::ProgramExit& e) {
+    std::cout.flush();
+    return e.exit_code();
+  } catch (const std::exception& e) {
+    std::cout << "Internal error: " << e.what() << std::endl;
+    return 255;
+  }
 }

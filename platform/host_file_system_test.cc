@@ -1,0 +1,196 @@
+#include "platform/host_file_system.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_error.h"
+#include "tests/support/temp_dir.h"
+
+namespace pelk {
+namespace {
+
+using testing::FileExists;
+using testing::ListDir;
+using testing::MakeDir;
+using testing::ReadText;
+using testing::TempDir;
+using testing::WriteText;
+
+int ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const DosError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+std::string ReadAll(File& f) {
+  std::string s(f.Size(), '\0');
+  f.ReadExact(std::span<uint8_t>(reinterpret_cast<uint8_t*>(s.data()), s.size()));
+  return s;
+}
+
+TEST(HostFileSystemTest, FindsNamesWithoutRegardToCaseAndPrefersAnExactMatch) {
+  TempDir dir;
+  MakeDir(dir / "MAIN");
+  WriteText(dir / "MAIN/USERS.DAT", "upper");
+  WriteText(dir / "MAIN/Mixed.Txt", "mixed");
+  WriteText(dir / "MAIN/mixed.txt", "lower");
+  HostFileSystem fs(dir.path());
+  EXPECT_EQ(ReadAll(*fs.Open("main\\users.dat", OpenMode::kRead)), "upper");
+  EXPECT_EQ(ReadAll(*fs.Open("MAIN\\mixed.txt", OpenMode::kRead)), "lower");
+  EXPECT_EQ(ReadAll(*fs.Open("MAIN/Mixed.Txt", OpenMode::kRead)), "mixed");
+  EXPECT_TRUE(fs.Exists("Main\\Users.Dat"));
+  EXPECT_FALSE(fs.Exists("MAIN\\nothing.dat"));
+}
+
+TEST(HostFileSystemTest, CreateReplacesAFileUnderAnotherCaseKeepingItsSpelling) {
+  TempDir dir;
+  WriteText(dir / "PELKCFG.1", "old contents");
+  HostFileSystem fs(dir.path());
+  auto f = fs.Create("pelkcfg.1");
+  f->Write(std::vector<uint8_t>{'n', 'e', 'w'});
+  f->Close();
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"PELKCFG.1"});
+  EXPECT_EQ(ReadText(dir / "PELKCFG.1"), "new");
+  fs.Create("pelkusr.dat")->Close();
+  EXPECT_TRUE(FileExists(dir / "pelkusr.dat"));
+}
+
+TEST(HostFileSystemTest, ANameEndingInADotIsTheFileWithoutExtension) {
+  TempDir dir;
+  HostFileSystem fs(dir.path());
+  fs.Create("pelknode.")->Close();
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"pelknode"});
+  EXPECT_NE(fs.Open("PELKNODE.", OpenMode::kReadWrite), nullptr);
+  EXPECT_NE(fs.Open("pelknode", OpenMode::kReadWrite), nullptr);
+}
+
+TEST(HostFileSystemTest, RenameNeverReplacesAFile) {
+  TempDir dir;
+  WriteText(dir / "a.txt", "a");
+  WriteText(dir / "B.TXT", "b");
+  HostFileSystem fs(dir.path());
+  EXPECT_EQ(ErrorOf([&] { fs.Rename("a.txt", "b.txt"); }), kAccessDenied);
+  EXPECT_EQ(ReadText(dir / "a.txt"), "a");
+  EXPECT_EQ(ReadText(dir / "B.TXT"), "b");
+  EXPECT_EQ(ErrorOf([&] { fs.Rename("missing.txt", "c.txt"); }), kFileNotFound);
+  fs.Rename("A.TXT", "c.txt");
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"B.TXT", "c.txt"}));
+}
+
+TEST(HostFileSystemTest, ReplacePutsAFileInPlaceKeepingNameAndPermissions) {
+  TempDir dir;
+  WriteText(dir / "LIST.CFG", "old");
+  ::chmod((dir / "LIST.CFG").c_str(), 0640);
+  WriteText(dir / "list.tmp", "new");
+  HostFileSystem fs(dir.path());
+  fs.Replace("list.tmp", "list.cfg");
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"LIST.CFG"});
+  EXPECT_EQ(ReadText(dir / "LIST.CFG"), "new");
+  struct stat st;
+  ASSERT_EQ(::stat((dir / "LIST.CFG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(HostFileSystemTest, AFileWithoutOwnerWritePermissionIsReadOnlyEvenForRoot) {
+  TempDir dir;
+  WriteText(dir / "ro.dat", "data");
+  ::chmod((dir / "ro.dat").c_str(), 0444);
+  HostFileSystem fs(dir.path());
+  EXPECT_EQ(ErrorOf([&] { fs.Open("ro.dat", OpenMode::kReadWrite); }), kAccessDenied);
+  EXPECT_EQ(ErrorOf([&] { fs.Create("RO.DAT"); }), kAccessDenied);
+  EXPECT_EQ(ErrorOf([&] { fs.Remove("ro.dat"); }), kAccessDenied);
+  EXPECT_EQ(ReadAll(*fs.Open("ro.dat", OpenMode::kRead)), "data");
+  EXPECT_EQ(fs.TryOpen("ro.dat", OpenMode::kReadWrite), nullptr);
+}
+
+TEST(HostFileSystemTest, MissingFilesFoldersAndDirectoriesGiveDosErrors) {
+  TempDir dir;
+  MakeDir(dir / "sub");
+  HostFileSystem fs(dir.path());
+  EXPECT_EQ(ErrorOf([&] { fs.Open("none.dat", OpenMode::kRead); }), kFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { fs.Open("NODIR\\x.dat", OpenMode::kRead); }), kPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { fs.Create("NODIR\\x.dat"); }), kPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { fs.Open("SUB", OpenMode::kRead); }), kAccessDenied);
+  EXPECT_EQ(ErrorOf([&] { fs.Remove("none.dat"); }), kFileNotFound);
+}
+
+TEST(HostFileSystemTest, DrivesMapToFoldersNamedByEnvironmentVariables) {
+  TempDir dir;
+  MakeDir(dir / "drive_c/BBS");
+  MakeDir(dir / "drive_c/NODE1");
+  WriteText(dir / "drive_c/BBS/SYSNOTE", "note");
+  std::array<std::string, 26> drives;
+  drives['C' - 'A'] = dir / "drive_c";
+  HostFileSystem fs(dir / "drive_c/NODE1", drives);
+  EXPECT_EQ(ReadAll(*fs.Open("C:\\BBS\\sysnote", OpenMode::kRead)), "note");
+  EXPECT_EQ(ReadAll(*fs.Open("c:\\bbs\\sysnote", OpenMode::kRead)), "note");
+  // No drive: the drive whose folder holds the current directory.
+  EXPECT_EQ(ReadAll(*fs.Open("\\BBS\\SYSNOTE", OpenMode::kRead)), "note");
+  // A drive without a folder, and a root path outside every drive.
+  try {
+    fs.Open("D:\\BBS\\sysnote", OpenMode::kRead);
+    FAIL() << "an unmapped drive must fail";
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.code(), kPathNotFound);
+    EXPECT_NE(e.Report().find("PELK_DRIVE_D"), std::string::npos) << e.Report();
+    EXPECT_EQ(e.Report().rfind("Runtime error 003: open D:\\BBS\\sysnote", 0), 0u)
+        << e.Report();
+  }
+  HostFileSystem outside(dir.path(), drives);
+  EXPECT_EQ(ErrorOf([&] { outside.Open("\\BBS\\SYSNOTE", OpenMode::kRead); }),
+            kPathNotFound);
+  // A plain host path.
+  EXPECT_EQ(ReadAll(*outside.Open(dir / "drive_c/BBS/SYSNOTE", OpenMode::kRead)), "note");
+}
+
+TEST(HostFileSystemTest, FindListsMatchingFilesInNameOrder) {
+  TempDir dir;
+  for (const char* n : {"pelkcfg.2", "PELKCFG.1", "pelkcfg", "pelkcfg.txt.bak",
+                        "other.1", "pelkusr.dat"}) {
+    WriteText(dir / n, "x");
+  }
+  MakeDir(dir / "pelkcfg.dir");
+  HostFileSystem fs(dir.path());
+  EXPECT_EQ(fs.Find("", "pelkcfg.*"),
+            (std::vector<std::string>{"PELKCFG.1", "pelkcfg", "pelkcfg.2",
+                                      "pelkcfg.txt.bak"}));
+  EXPECT_EQ(fs.Find("", "pelk???.dat"), std::vector<std::string>{"pelkusr.dat"});
+}
+
+TEST(HostFileSystemTest, ShortReadsAndWritesAtPositions) {
+  TempDir dir;
+  HostFileSystem fs(dir.path());
+  auto f = fs.Create("rec.dat");
+  f->Write(std::vector<uint8_t>{1, 2, 3, 4, 5, 6});
+  f->Seek(2);
+  f->Write(std::vector<uint8_t>{9});
+  EXPECT_EQ(f->Position(), 3u);
+  f->Seek(4);
+  f->Truncate();
+  EXPECT_EQ(f->Size(), 4u);
+  f->Seek(0);
+  std::vector<uint8_t> buf(8);
+  try {
+    f->ReadExact(buf);
+    FAIL() << "a short read must fail";
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.code(), kReadPastEnd);
+    EXPECT_EQ(e.Report(), "Runtime error 100: read rec.dat: read past end of file");
+  }
+  f->Close();
+  EXPECT_EQ(testing::ReadFile(dir / "rec.dat"), (std::vector<uint8_t>{1, 2, 9, 4}));
+}
+
+TEST(DayOfWeekTest, KnownDates) {
+  EXPECT_EQ(DayOfWeek(1992, 1, 1), 3);   // Wednesday
+  EXPECT_EQ(DayOfWeek(2000, 1, 1), 6);   // Saturday
+  EXPECT_EQ(DayOfWeek(2026, 12, 12), 6); // Saturday
+  EXPECT_EQ(DayOfWeek(2076, 3, 4), 3);   // Wednesday
+}
+
+}  // namespace
+}  // namespace pelk

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The built program as a sysop runs it: usage screen, exit codes, the
+# run-time error report and an unmapped drive.
+set -u
+prog="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail=0
+check() {  # description expected actual
+  if [ "$2" != "$3" ]; then echo "FAIL: $1: expected [$2] got [$3]"; fail=1; fi
+}
+
+out="$("$prog")"; rc=$?
+check "usage exit code" 1 "$rc"
+check "usage line 2" "PELKUTLS/D v0.29    (c) the PELK maintainers, free software" "$(sed -n 2p <<<"$out")"
+
+out="$("$prog" 3)"; rc=$?
+check "missing configuration exit code" 2 "$rc"
+check "missing configuration text" 'File "PELKCFG.*" not found!' "$(sed -n 2p <<<"$out")"
+
+printf 'short' > PELKCFG.1
+out="$("$prog" 1)"; rc=$?
+check "short configuration exit code" 100 "$rc"
+check "short configuration report" "Runtime error 100: read pelkcfg.1: read past end of file" "$out"
+
+[ "$fail" = 0 ] && echo "cli_e2e: all checks passed"
+exit "$fail"

@@ -1,0 +1,106 @@
+# Helpers for end-to-end tests that drive a full-screen program in a
+# detached tmux session. Source this file, call tmux_require first, then
+# tmux_start_program; everything runs on a private tmux server that is
+# removed when the test script ends.
+#
+#   tmux_require                      exit 0 with "SKIP ..." without tmux
+#   tmux_start_program DIR W H CMD... run CMD in a W x H pane; its standard
+#                                     output goes to DIR/out.txt, its exit
+#                                     code to DIR/rc, the terminal settings
+#                                     before and after to DIR/stty.before and
+#                                     DIR/stty.after; the pane stays open
+#   tmux_keys KEY...                  tmux send-keys (Down, Space, C-c, Escape)
+#   tmux_screen                       the pane's text, one line per row
+#   tmux_screen_colours               the same with colour escape sequences
+#   tmux_row N                        row N (1 to 25) of tmux_screen
+#   tmux_colour_row N                 row N of tmux_screen_colours
+#   tmux_wait_text TEXT [SECONDS]     wait until the pane shows TEXT
+#   tmux_wait_file FILE [SECONDS]     wait until FILE exists
+#   tmux_pane_flag FORMAT             a tmux format of the pane, e.g.
+#                                     '#{alternate_on}'
+#   tmux_hang_up                      close the pane's terminal (kill session)
+#   tmux_check_restored DIR           fails unless the program's end left the
+#                                     terminal as it found it
+#   fail MESSAGE                      report and exit 1
+
+TMUX_SOCKET="pelk-e2e-$$"
+TMUX_SESSION="e2e"
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -n "${TMUX_STARTED:-}" ]]; then
+    echo "--- screen ---" >&2
+    tmux_screen >&2 || true
+  fi
+  exit 1
+}
+
+tmux_require() {
+  if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIP: tmux is not installed"
+    exit 0
+  fi
+  trap tmux_stop EXIT
+}
+
+_tmux() { tmux -L "$TMUX_SOCKET" -f /dev/null "$@"; }
+
+tmux_stop() {
+  _tmux kill-server >/dev/null 2>&1 || true
+  TMUX_STARTED=
+}
+
+tmux_start_program() {
+  local dir="$1" width="$2" height="$3"
+  shift 3
+  tmux_stop
+  rm -f "$dir/out.txt" "$dir/rc" "$dir/stty.before" "$dir/stty.after"
+  local term=screen
+  infocmp tmux-256color >/dev/null 2>&1 && term=tmux-256color
+  # The pane's shell survives a hang-up (a trap, which the program does not
+  # inherit) so that it still records the exit code when the terminal is
+  # closed under the program; only a live pane stays open afterwards.
+  local quoted
+  quoted="$(printf '%q ' "$@")"
+  local script="trap 'hung=1' HUP; cd $(printf '%q' "$dir"); echo BEFORE-PROGRAM;
+stty -g > stty.before; $quoted > out.txt; echo \$? > rc.tmp;
+stty -g > stty.after 2>/dev/null; mv rc.tmp rc; [[ -z \$hung ]] && exec sleep 600"
+  _tmux new-session -d -s "$TMUX_SESSION" -x "$width" -y "$height" \
+    "env TERM=$term LANG=C.UTF-8 LC_ALL= bash -c $(printf '%q' "$script")"
+  TMUX_STARTED=1
+}
+
+tmux_keys() { _tmux send-keys -t "$TMUX_SESSION" "$@"; }
+tmux_screen() { _tmux capture-pane -p -t "$TMUX_SESSION"; }
+tmux_screen_colours() { _tmux capture-pane -p -e -t "$TMUX_SESSION"; }
+tmux_row() { tmux_screen | sed -n "${1}p"; }
+tmux_colour_row() { tmux_screen_colours | sed -n "${1}p"; }
+tmux_pane_flag() { _tmux display-message -p -t "$TMUX_SESSION" "$1"; }
+tmux_hang_up() { _tmux kill-session -t "$TMUX_SESSION"; }
+
+tmux_wait_text() {
+  local text="$1" limit="${2:-5}" i
+  for ((i = 0; i < limit * 20; i++)); do
+    tmux_screen | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "the screen did not show \"$text\" within $limit s"
+}
+
+tmux_wait_file() {
+  local file="$1" limit="${2:-5}" i
+  for ((i = 0; i < limit * 20; i++)); do
+    [[ -e "$file" ]] && return 0
+    sleep 0.05
+  done
+  fail "$file did not appear within $limit s"
+}
+
+tmux_check_restored() {
+  local dir="$1"
+  cmp -s "$dir/stty.before" "$dir/stty.after" || fail "terminal settings changed"
+  [[ "$(tmux_pane_flag '#{alternate_on}')" == 0 ]] || fail "alternate screen still on"
+  [[ "$(tmux_pane_flag '#{cursor_flag}')" == 1 ]] || fail "cursor still hidden"
+  [[ "$(tmux_pane_flag '#{keypad_cursor_flag}')" == 0 ]] || fail "cursor keys left in keypad mode"
+  tmux_screen | grep -qF BEFORE-PROGRAM || fail "the screen before the program was not restored"
+}
