@@ -24,5 +24,19 @@ out="$("$prog" 1)"; rc=$?
 check "short configuration exit code" 100 "$rc"
 check "short configuration report" "Runtime error 100: read pelkcfg.1: read past end of file" "$out"
 
+# A configuration whose NodeDir lies on a drive without a host folder.
+head -c 1898 /dev/zero > pelkcfg.1
+printf '\x03Q:\\' | dd of=pelkcfg.1 bs=1 seek=1113 conv=notrunc status=none
+out="$(env -u PELK_DRIVE_Q "$prog" 3)"; rc=$?
+check "unmapped drive exit code" 3 "$rc"
+case "$out" in
+  "Runtime error 003: "*"Q:\pelknode.:"*PELK_DRIVE_Q*) ;;
+  *) echo "FAIL: unmapped drive report: $out"; fail=1 ;;
+esac
+mkdir -p drive_q
+out="$(PELK_DRIVE_Q="$work/drive_q" "$prog" 3)"; rc=$?
+check "mapped drive exit code" 68 "$rc"
+check "node file on the mapped drive" "0" "$(stat -c %s drive_q/pelknode 2>/dev/null || echo missing)"
+
 [ "$fail" = 0 ] && echo "cli_e2e: all checks passed"
 exit "$fail"
