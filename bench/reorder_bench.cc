@@ -25,6 +25,7 @@
 #include "formats/file_record.h"
 #include "platform/host_file_system.h"
 #include "reorder/area_reorder.h"
+#include "reorder/conference_list.h"
 #include "reorder/conference_reorder.h"
 #include "reorder/file_db_renumber.h"
 
@@ -121,6 +122,17 @@ int main(int argc, char** argv) {
               Time(reps, [&] { pelk::RenumberRecordConferences(fs, dat, conferences); }));
   std::printf("%-52s %9.2f ms\n", "index rebuild alone (force on)",
               Time(reps, [&] { pelk::RebuildFileAreaIndex(ctx, true); }));
+  std::printf("%-52s %9.2f ms\n", "pelkfil.cfg rewrite (written, synced, replaced)",
+              Time(reps, [&] {
+                pelk::ReplaceTextFile(fs, "pelkfil.tmp", "pelkfil.cfg", lines);
+              }));
+  std::printf("%-52s %9.2f ms\n", "per-area renames (134 pelkfres), both passes",
+              Time(reps, [&] {
+                auto files = pelk::AreaFiles(ctx);
+                pelk::CheckRenumbering(fs, files, reversing, kAreas - 1);
+                pelk::MoveToTemporaryNames(fs, files, reversing, kAreas - 1);
+                pelk::MoveFromTemporaryNames(fs, files, kAreas - 1);
+              }));
   std::printf("%-52s %9.2f ms\n", "PFORDER whole update, identity order",
               Time(reps, [&] { pelk::ApplyAreaOrder(ctx, lines, identity); }));
   std::printf("%-52s %9.2f ms\n", "PFORDER whole update, reversing order",
