@@ -1,0 +1,24 @@
+// The file-directory phase of PT2P: every entry in use of TAVI's fildir
+// becomes a record of pelkfil.dat, in TAVI's order, with its path upper-
+// cased and split into FileDir and FileName; pelkfil.cfg in the current
+// directory gets one line per file area 0 to the highest, from the area
+// names of TAVI's configuration.
+#pragma once
+
+#include <optional>
+
+#include "common/context.h"
+#include "convert/user_conversion.h"
+#include "formats/file_record.h"
+#include "formats/tavi_config.h"
+#include "formats/tavi_file_entry.h"
+
+namespace pelk {
+
+// The record for a TAVI entry, or nothing for an entry not in use.
+std::optional<FileRecord> ConvertFileEntry(const TaviFileEntry& entry,
+                                           const TaviUsers& users);
+
+void ConvertFileDirectory(Context& ctx, const TaviConfig& tavi, const TaviUsers& users);
+
+}  // namespace pelk

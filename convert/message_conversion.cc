@@ -1,0 +1,104 @@
+#include "convert/message_conversion.h"
+
+#include "convert/keep_partial.h"
+#include "convert/progress.h"
+#include "convert/tavi_files.h"
+#include "platform/dos_error.h"
+#include "platform/record_io.h"
+
+namespace pelk {
+namespace {
+
+constexpr uint8_t kPlaceholderFlags = 5;
+constexpr int kInvalidFloatingPoint = 207;
+
+uint16_t Link(int16_t tavi_link) {
+  return tavi_link == -1 ? 0 : static_cast<uint16_t>(tavi_link);
+}
+
+}  // namespace
+
+MessageBaseConverter::MessageBaseConverter(const TaviUsers& users,
+                                           std::string users_path, std::string source)
+    : users_(users), users_path_(std::move(users_path)), source_(std::move(source)) {}
+
+void MessageBaseConverter::Party(int16_t tavi_number, std::string& name,
+                                 uint16_t& user) const {
+  if (tavi_number == -1) {
+    name = "ALL";
+    user = kNoUser;
+    return;
+  }
+  if (tavi_number < 0 || static_cast<size_t>(tavi_number) >= users_.count()) {
+    throw DosError(kReadPastEnd, "read", users_path_,
+                   "user " + IntToStr(tavi_number) + " named in " + source_);
+  }
+  name = users_.MessageNames[tavi_number];
+  user = users_.UserNumberMap[tavi_number];
+}
+
+void MessageBaseConverter::Add(const TaviMessage& m, std::vector<MessageHeader>& out) {
+  if (expected_ == 0) {
+    expected_ = static_cast<uint16_t>(m.Number);
+  } else {
+    ++expected_;
+    // The expected number counts unsigned, the message number is signed: a
+    // negative number never calls for placeholders.
+    while (static_cast<int32_t>(expected_) < m.Number) {
+      last_.Number = expected_;
+      last_.Flags = kPlaceholderFlags;
+      last_.LinkA = last_.LinkB = last_.LinkC = 0;
+      last_.TextPos = 0;
+      last_.TextLen = 0;
+      out.push_back(last_);
+      ++expected_;
+    }
+  }
+  MessageHeader h;
+  h.Number = static_cast<uint16_t>(m.Number);
+  h.Flags = static_cast<uint8_t>(8 | (m.FirstFlag != 0 ? 1 : 0) | (m.SecondFlag != 0 ? 4 : 0));
+  Party(m.Sender, h.FromName, h.FromUser);
+  Party(m.Addressee, h.ToName, h.ToUser);
+  h.Subject = m.Subject;
+  h.DateTime = m.DateTime;
+  // TAVI keeps its second and third links the other way round.
+  h.LinkA = Link(m.Link46);
+  h.LinkB = Link(m.Link50);
+  h.LinkC = Link(m.Link48);
+  std::optional<int32_t> pos = TruncReal48(m.TextPos);
+  if (!pos) {
+    throw DosError(kInvalidFloatingPoint, "convert", source_,
+                   "text position of message " + IntToStr(m.Number) + " out of range");
+  }
+  h.TextPos = *pos;
+  h.TextLen = m.TextLen;
+  out.push_back(h);
+  last_ = h;
+}
+
+void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& users) {
+  const std::string& dir = ctx.config.MainDir;
+  std::vector<MessageHeader> headers;
+  for (int c = 0; c <= high_conference; ++c) {
+    ShowLine(ctx.out, IntToStr(c));
+    ctx.fs.Rename(InDir(dir, TaviMessageTextName(c)), InDir(dir, MessageTextName(c)));
+    std::string source = InDir(dir, TaviMessagesName(c));
+    auto in_file = ctx.fs.Open(source, OpenMode::kReadWrite);
+    auto out_file = ctx.fs.Create(InDir(dir, MessageHeadersName(c)));
+    RecordReader in(*in_file, TaviMessage::kSize);
+    BufferedWriter out(*out_file);
+    MessageBaseConverter converter(users, InDir(dir, TaviUsersName()), source);
+    KeepWrittenOnFailure(out, [&] {
+      for (auto bytes = in.Next(); !bytes.empty(); bytes = in.Next()) {
+        headers.clear();
+        converter.Add(TaviMessage::Decode(bytes), headers);
+        for (const MessageHeader& h : headers) out.Append(h.Encode());
+      }
+    });
+    out.Flush();
+    out_file->Close();
+    in_file->Close();
+  }
+}
+
+}  // namespace pelk

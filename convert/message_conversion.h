@@ -1,0 +1,41 @@
+// The message-base phase of PT2P. For each conference 0 to the highest,
+// TAVI's text file mtext.NN is renamed to msgtext.0NN and its message
+// records in message.NN are rewritten into msgheade.0NN. Headers follow the
+// expected message number: where TAVI skipped numbers, placeholders
+// (Flags 5, no links, no text) fill the gap and repeat the header written
+// before them. Senders and addressees are named from the in-memory copy of
+// users.dat; a number that names no TAVI user record fails as the read of
+// that record would (error 100).
+#pragma once
+
+#include <vector>
+
+#include "common/context.h"
+#include "convert/user_conversion.h"
+#include "formats/message_header.h"
+#include "formats/tavi_message.h"
+
+namespace pelk {
+
+// Converts the messages of one conference, in file order, into the headers
+// to write. `source` names the file for error reports.
+class MessageBaseConverter {
+ public:
+  MessageBaseConverter(const TaviUsers& users, std::string users_path,
+                       std::string source);
+  // Appends the headers for `message` (placeholders first) to `out`.
+  void Add(const TaviMessage& message, std::vector<MessageHeader>& out);
+
+ private:
+  void Party(int16_t tavi_number, std::string& name, uint16_t& user) const;
+
+  const TaviUsers& users_;
+  std::string users_path_;
+  std::string source_;
+  uint16_t expected_ = 0;
+  MessageHeader last_;
+};
+
+void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& users);
+
+}  // namespace pelk

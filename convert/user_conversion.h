@@ -1,0 +1,59 @@
+// The user phase of PT2P. TAVI's users.dat is read once, from start to
+// end: every user that TAVI has not marked (a "/" as fourth name character,
+// or byte 169 set) becomes the next record of pelkusr.dat and pelkusr.idx,
+// and UserNumberMap records which PELK user number each TAVI user got
+// (65535 for one not taken over). What the later phases need of users.dat,
+// the names for message headers and every user's entries for the converted
+// conferences, stays in memory in TaviUsers, so no later phase reads the
+// file again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/context.h"
+#include "formats/tavi_config.h"
+#include "formats/tavi_user.h"
+#include "formats/user_record.h"
+
+namespace pelk {
+
+constexpr uint16_t kNoUser = 65535;
+constexpr size_t kMaxTaviUsers = 16384;
+
+struct TaviUsers {
+  // Entry n: the PELK user number of TAVI user n, or kNoUser.
+  std::vector<uint16_t> UserNumberMap;
+  // Entry n: TAVI user n's name as message headers show it.
+  std::vector<std::string> MessageNames;
+  // TAVI user n's entry for conference c at n * conferences + c.
+  size_t conferences = 0;
+  std::vector<TaviConferenceEntry> entries;
+
+  size_t count() const { return UserNumberMap.size(); }
+  const TaviConferenceEntry& Entry(size_t n, size_t c) const {
+    return entries[n * conferences + c];
+  }
+  // The PELK user of a TAVI user number as a file entry records it: kNoUser
+  // for -1 and for a number that names no TAVI user record.
+  uint16_t PelkUserOf(int tavi_number) const {
+    return tavi_number >= 0 && static_cast<size_t>(tavi_number) < count()
+               ? UserNumberMap[tavi_number]
+               : kNoUser;
+  }
+};
+
+// True for a TAVI record that is not taken over.
+bool IsSkippedTaviUser(const TaviUserRecord& t);
+// The PELK record of a TAVI user.
+UserRecord ConvertUser(const TaviUserRecord& t);
+// A TAVI name as a message header shows it: a name whose fourth character
+// is "/" loses its first four characters.
+std::string MessageName(const std::string& tavi_name);
+
+// Writes pelkusr.dat and pelkusr.idx in ctx.config.MainDir; keeps the
+// entries of conferences 0 to `high_conference`.
+TaviUsers ConvertUsers(Context& ctx, int high_conference);
+
+}  // namespace pelk

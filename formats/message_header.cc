@@ -1,0 +1,64 @@
+#include "formats/message_header.h"
+
+#include <algorithm>
+
+#include "formats/coding.h"
+
+namespace pelk {
+namespace {
+enum Offset : size_t {
+  kNumber = 0,
+  kFlags = 2,
+  kFromName = 3,
+  kFromUser = 34,
+  kToName = 36,
+  kToUser = 67,
+  kSubject = 69,
+  kDateTime = 110,
+  kLinkA = 116,
+  kLinkB = 118,
+  kLinkC = 120,
+  kTextPos = 122,
+  kTextLen = 126,
+  // 128 to 139: the BBS's own fields, 0 when written anew.
+};
+}  // namespace
+
+std::array<uint8_t, MessageHeader::kSize> MessageHeader::Encode() const {
+  std::array<uint8_t, kSize> bytes{};
+  std::span<uint8_t> b(bytes);
+  PutU16(b, kNumber, Number);
+  PutU8(b, kFlags, Flags);
+  PutString(b, kFromName, 30, FromName);
+  PutU16(b, kFromUser, FromUser);
+  PutString(b, kToName, 30, ToName);
+  PutU16(b, kToUser, ToUser);
+  PutString(b, kSubject, 40, Subject);
+  std::copy(DateTime.begin(), DateTime.end(), b.begin() + kDateTime);
+  PutU16(b, kLinkA, LinkA);
+  PutU16(b, kLinkB, LinkB);
+  PutU16(b, kLinkC, LinkC);
+  PutU32(b, kTextPos, static_cast<uint32_t>(TextPos));
+  PutU16(b, kTextLen, TextLen);
+  return bytes;
+}
+
+MessageHeader MessageHeader::Decode(std::span<const uint8_t> b) {
+  MessageHeader h;
+  h.Number = GetU16(b, kNumber);
+  h.Flags = GetU8(b, kFlags);
+  h.FromName = GetString(b, kFromName, 30);
+  h.FromUser = GetU16(b, kFromUser);
+  h.ToName = GetString(b, kToName, 30);
+  h.ToUser = GetU16(b, kToUser);
+  h.Subject = GetString(b, kSubject, 40);
+  std::copy_n(b.begin() + kDateTime, 6, h.DateTime.begin());
+  h.LinkA = GetU16(b, kLinkA);
+  h.LinkB = GetU16(b, kLinkB);
+  h.LinkC = GetU16(b, kLinkC);
+  h.TextPos = GetI32(b, kTextPos);
+  h.TextLen = GetU16(b, kTextLen);
+  return h;
+}
+
+}  // namespace pelk

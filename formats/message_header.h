@@ -1,0 +1,36 @@
+// msgheade.NNN: a conference's message headers, records of 140 bytes in
+// ascending message-number order (msgtext.NNN holds the texts they point
+// at). Flags uses bits 0, 2 and 3. The twelve bytes from offset 128 on are
+// the BBS's own; headers written anew carry 0 there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace pelk {
+
+struct MessageHeader {
+  static constexpr size_t kSize = 140;
+
+  uint16_t Number = 0;
+  uint8_t Flags = 0;
+  std::string FromName;  // at most 30
+  uint16_t FromUser = 65535;
+  std::string ToName;    // at most 30
+  uint16_t ToUser = 65535;
+  std::string Subject;   // at most 40
+  std::array<uint8_t, 6> DateTime{};
+  uint16_t LinkA = 0;
+  uint16_t LinkB = 0;
+  uint16_t LinkC = 0;
+  int32_t TextPos = 0;
+  uint16_t TextLen = 0;
+
+  std::array<uint8_t, kSize> Encode() const;
+  static MessageHeader Decode(std::span<const uint8_t> bytes);
+  friend bool operator==(const MessageHeader&, const MessageHeader&) = default;
+};
+
+}  // namespace pelk
