@@ -213,7 +213,9 @@ TEST(ApplyAreaOrder, FailureAtEveryOperation) {
                   log[k - 1].find("pelkfil.idx") != std::string::npos);
     // The index rebuild reports a pelkfil.cfg it cannot open with exit code 68.
     bool list_open = log[k - 1].find(" open pelkfil.cfg") != std::string::npos;
-    if (!probe) ASSERT_TRUE(code > 0 || (list_open && code == -68)) << log[k - 1] << " " << code;
+    if (!probe) {
+      ASSERT_TRUE(code > 0 || (list_open && code == -68)) << log[k - 1] << " " << code;
+    }
     auto state = board.Snapshot();
     if (k < first_change && !probe) {
       ASSERT_EQ(SnapshotDiff(untouched, state), "") << log[k - 1];
