@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/startup.h"
+#include "tests/support/scripted_console.h"
 #include "platform/host_file_system.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/reliability_boards.h"
@@ -132,6 +133,66 @@ TEST(FaultSweepTest, Pt2p) {
   };
   auto summary = RunFaultSweep(spec);
   EXPECT_GT(summary.points, 50);
+}
+
+// Every per-conference and per-area file holds a text of its own: each must
+// still be somewhere in its folder, once, whatever name it has now.
+void ExpectNoNumberedFileLost(const SweepPoint& p, const SweepStates& s) {
+  std::map<std::vector<uint8_t>, int> contents;
+  for (const auto& [path, bytes] : s.after) {
+    if (bytes) ++contents[*bytes];
+  }
+  for (const auto& [path, bytes] : s.before) {
+    bool numbered = path.find("MAIN/msg") == 0 || path.find("INFO/") == 0 ||
+                    path.find("MAIN/pelkfres.") == 0;
+    if (!numbered || !bytes) continue;
+    EXPECT_EQ(contents[*bytes], 1) << path << "'s contents lost or doubled, k=" << p.operation;
+  }
+  auto dat = FileIn(s.after, "MAIN/pelkfil.dat");
+  EXPECT_TRUE(dat && dat->size() == FileIn(s.before, "MAIN/pelkfil.dat")->size())
+      << "k=" << p.operation;
+}
+
+SweepSpec ReorderSweep(const std::string& name, const std::string& source) {
+  SweepSpec spec;
+  spec.name = name;
+  spec.build = CopyOf(source);
+  spec.run = [name](FileSystem& fs, std::string& out) {
+    std::ostringstream stream;
+    // Conference or area 0 dragged two places down, then Escape.
+    auto opener = [] {
+      using namespace testing;
+      return std::unique_ptr<Console>(std::make_unique<ScriptedConsole>(
+          Keys({{kSpace}, kDown, kDown, {kSpace}, {kEsc}})));
+    };
+    int code = RunProgram({name}, fs, stream, opener);
+    out = stream.str();
+    return code;
+  };
+  spec.absorbed_codes = {2, 68};
+  spec.check = [](const SweepPoint& p, const SweepStates& s) {
+    ExpectOldOrNew(p, s, {"pelkcfg.1", "pelkbmsg.cfg", "pelkfil.cfg"});
+    ExpectNoNumberedFileLost(p, s);
+    NoteAbsorbed(p, s);
+  };
+  return spec;
+}
+
+TEST(FaultSweepTest, Pcorder) {
+  testing::TempDir source;
+  testing::BuildReorderBoard(source.path(), 24, 3);
+  auto summary = RunFaultSweep(ReorderSweep("PCORDER", source.path()));
+  // The run did reorder: the list and the moved files are new.
+  EXPECT_TRUE(summary.changed_by_clean_run.count("pelkbmsg.cfg"));
+  EXPECT_TRUE(summary.changed_by_clean_run.count("MAIN/msgtext.000"));
+}
+
+TEST(FaultSweepTest, Pforder) {
+  testing::TempDir source;
+  testing::BuildReorderBoard(source.path(), 24, 4);
+  auto summary = RunFaultSweep(ReorderSweep("PFORDER", source.path()));
+  EXPECT_TRUE(summary.changed_by_clean_run.count("pelkfil.cfg"));
+  EXPECT_TRUE(summary.changed_by_clean_run.count("MAIN/pelkfres.000"));
 }
 
 }  // namespace

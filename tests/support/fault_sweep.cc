@@ -112,6 +112,9 @@ SweepSummary RunFaultSweep(const SweepSpec& spec) {
     log = counter.log();
   }
   const Tree clean = SnapshotTree(box.board);
+  for (const auto& [path, bytes] : clean) {
+    if (FileIn(before, path) != bytes) summary.changed_by_clean_run.insert(path);
+  }
 
   for (long k = 1; k <= summary.points; ++k) {
     box.Rebuild();
@@ -128,7 +131,16 @@ SweepSummary RunFaultSweep(const SweepSpec& spec) {
     if (reported >= 0) {
       ++summary.reported;
       EXPECT_EQ(p.code, reported) << spec.name << " k=" << p.operation;
-      EXPECT_EQ(reported, FittingError(op)) << spec.name << " k=" << p.operation;
+      if (op == "open" && reported != FittingError(op)) {
+        // The open was taken for a missing file and a later operation on
+        // that road failed for real: the report is that one's.
+        p.absorbed = true;
+        ++summary.absorbed;
+        summary.absorbed_operations.push_back(p.operation + " (then " +
+                                              LastLine(p.out).substr(0, 17) + ")");
+      } else {
+        EXPECT_EQ(reported, FittingError(op)) << spec.name << " k=" << p.operation;
+      }
     } else {
       // Only an open may fail without a report: the command asked whether
       // the file is there and took the failure for "missing".

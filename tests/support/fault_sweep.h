@@ -62,9 +62,11 @@ struct SweepSpec {
 struct SweepSummary {
   long points = 0;     // operations of the clean run, each failed once
   long reported = 0;   // runs that ended with the run-time error report
-  long absorbed = 0;   // open failures taken for a missing file
+  long absorbed = 0;   // open failures taken for a missing file (some of
+                       // which end with a later operation's report)
   std::vector<std::string> absorbed_operations;
-  std::set<std::string> kinds;  // "open", "write"... of the failed operations
+  std::set<std::string> kinds;
+  std::set<std::string> changed_by_clean_run;  // paths, relative to the board  // "open", "write"... of the failed operations
 };
 
 // Runs the sweep with GoogleTest assertions and prints one summary line.

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/config_file.h"
+#include "common/text.h"
+#include "formats/file_record.h"
 #include "formats/daily_stats.h"
 #include "platform/host_file_system.h"
 #include "tests/support/startup_board.h"
@@ -89,6 +91,57 @@ inline void BuildTaviBoard(TaviInstallation& t) {
   t.Write();
   WriteFile(t.dir / "pelkcfg.1", Pattern(ConfigRecord::kSize, 7));
   WriteText(t.dir / "pelkfil.cfg", "Old area\r\n");
+}
+
+// A reorder board: pelkcfg.1 (MAIN\, INFO\, one node), `conferences`
+// conferences with msgusr.NNN, msgtext.NNN "text n", msgheade.NNN "heade n"
+// and, for even n, INFO\areainfo.NNN; pelkbmsg.cfg with two lines per
+// conference; `areas` file areas with pelkfres.NNN, fileinfo.NNN and three
+// records each (kinds 0, 2 and 4) in pelkfil.dat. Every per-conference and
+// per-area file holds a text of its own.
+inline void BuildReorderBoard(const std::string& dir, int conferences, int areas) {
+  std::filesystem::create_directories(dir + "/MAIN");
+  std::filesystem::create_directories(dir + "/INFO");
+  HostFileSystem fs(dir);
+  ConfigRecord config = ConfigRecord::Initial();
+  config.MainDir = "MAIN\\";
+  config.InfoDir = "INFO\\";
+  config.HighConference = static_cast<uint16_t>(conferences - 1);
+  config.NodeCount = 1;
+  config.NodeNumber = 1;
+  SaveConfig(fs, "pelkcfg.1", config);
+  std::string list = "; conference list\r\nhead 1\r\n";
+  for (int n = 0; n < conferences; ++n) {
+    std::string name = "Conference " + IntToStr(n);
+    std::vector<uint8_t> head(24, 0);
+    head[0] = static_cast<uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), head.begin() + 1);
+    WriteFile(dir + "/MAIN/msgusr." + ThreeDigit(n), head);
+    WriteText(dir + "/MAIN/msgtext." + ThreeDigit(n), "text " + IntToStr(n));
+    WriteText(dir + "/MAIN/msgheade." + ThreeDigit(n), "heade " + IntToStr(n));
+    if (n % 2 == 0) WriteText(dir + "/INFO/areainfo." + ThreeDigit(n), "info " + IntToStr(n));
+    list += "C" + IntToStr(n) + " " + IntToStr(n) + " Conference " + IntToStr(n) + "\r\n";
+    list += "further " + IntToStr(n) + "\r\n";
+  }
+  WriteText(dir + "/pelkbmsg.cfg", list);
+  std::string area_list;
+  std::vector<uint8_t> records;
+  for (int a = 0; a < areas; ++a) {
+    area_list += "File area " + IntToStr(a) + "\r\n";
+    WriteText(dir + "/MAIN/pelkfres." + ThreeDigit(a), "fres " + IntToStr(a));
+    WriteText(dir + "/INFO/fileinfo." + ThreeDigit(a), "fileinfo " + IntToStr(a));
+    for (uint8_t kind : {0, 2, 4}) {
+      FileRecord r;
+      r.FileName = "F" + IntToStr(a) + "K" + IntToStr(kind) + ".ZIP";
+      r.AreaNumber = static_cast<uint16_t>(a);
+      r.Kind = kind;
+      r.Conference = static_cast<uint16_t>(a % conferences);
+      auto e = r.Encode();
+      records.insert(records.end(), e.begin(), e.end());
+    }
+  }
+  WriteText(dir + "/pelkfil.cfg", area_list);
+  WriteFile(dir + "/MAIN/pelkfil.dat", records);
 }
 
 }  // namespace pelk::testing
