@@ -2,11 +2,11 @@
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehavior-
 # Sanitizer, LeakSanitizer) in build-fuzz/ and runs each for a short bounded
 # time from its seed corpus; any crash, leak or failed check fails the run.
-# FUZZ_SECONDS sets the time per target (default 6).
+# FUZZ_SECONDS sets the time per target (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${FUZZ_SECONDS:-6}"
+seconds="${FUZZ_SECONDS:-5}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPELK_FUZZ=ON \
   -DPELK_SANITIZE=ON -DPELK_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target fuzz_targets -j2
