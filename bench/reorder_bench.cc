@@ -129,9 +129,9 @@ int main(int argc, char** argv) {
   std::printf("%-52s %9.2f ms\n", "per-area renames (134 pelkfres), both passes",
               Time(reps, [&] {
                 auto files = pelk::AreaFiles(ctx);
-                pelk::CheckRenumbering(fs, files, reversing, kAreas - 1);
-                pelk::MoveToTemporaryNames(fs, files, reversing, kAreas - 1);
-                pelk::MoveFromTemporaryNames(fs, files, kAreas - 1);
+                auto plan = pelk::CheckRenumbering(fs, files, reversing, kAreas - 1);
+                pelk::MoveToTemporaryNames(fs, files, plan, reversing, kAreas - 1);
+                pelk::MoveFromTemporaryNames(fs, files, plan, kAreas - 1);
               }));
   std::printf("%-52s %9.2f ms\n", "PFORDER whole update, identity order",
               Time(reps, [&] { pelk::ApplyAreaOrder(ctx, lines, identity); }));

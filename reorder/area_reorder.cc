@@ -36,7 +36,7 @@ void ApplyAreaOrder(Context& ctx, const std::vector<std::string>& lines,
                     const std::vector<uint16_t>& new_position) {
   const int last = static_cast<int>(lines.size()) - 1;
   const auto files = AreaFiles(ctx);
-  CheckRenumbering(ctx.fs, files, new_position, last);
+  const RenumberPlan plan = CheckRenumbering(ctx.fs, files, new_position, last);
 
   ctx.out << "Updating PELKFIL.DAT...\n" << std::flush;
   RenumberRecordAreas(ctx.fs, InDir(ctx.config.MainDir, "pelkfil.dat"), new_position,
@@ -51,8 +51,8 @@ void ApplyAreaOrder(Context& ctx, const std::vector<std::string>& lines,
   RebuildFileAreaIndex(ctx, true);
 
   ctx.out << "Updating PELKFRES and FILEINFO...\n" << std::flush;
-  MoveToTemporaryNames(ctx.fs, files, new_position, last);
-  MoveFromTemporaryNames(ctx.fs, files, last);
+  MoveToTemporaryNames(ctx.fs, files, plan, new_position, last);
+  MoveFromTemporaryNames(ctx.fs, files, plan, last);
   ctx.out << "Done.\n" << std::flush;
 }
 

@@ -1,4 +1,5 @@
 #include "reorder/area_reorder.h"
+#include "reorder/renumber_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -95,6 +96,24 @@ TEST(ReadAreaLines, Table) {
     EXPECT_EQ(lines, c.lines) << c.what;
     EXPECT_EQ(run.out.str(), c.out) << c.what;
   }
+}
+
+TEST(RenumberFiles, ThePassesMoveExactlyTheFilesTheCheckSaw) {
+  ReorderBoard board;
+  WriteText(board.Main("pelkfres.000"), "fres 0");
+  WriteText(board.Main("pelkfres.001"), "fres 1");
+  Driver run(board.fs(), board.config());
+  const auto files = AreaFiles(run.ctx);
+  const RenumberPlan plan = CheckRenumbering(board.fs(), files, SwapZeroAndOne(), 2);
+  // pelkfres.000 stops opening for writing after the check: it still moves,
+  // since skipping it now would leave it in the way of pelkfres.001.
+  ::chmod(board.Main("pelkfres.000").c_str(), 0444);
+  MoveToTemporaryNames(board.fs(), files, plan, SwapZeroAndOne(), 2);
+  MoveFromTemporaryNames(board.fs(), files, plan, 2);
+  EXPECT_EQ(ReadText(board.Main("pelkfres.000")), "fres 1");
+  EXPECT_EQ(ReadText(board.Main("pelkfres.001")), "fres 0");
+  EXPECT_EQ(testing::ListDir(board.Main("")),
+            (std::vector<std::string>{"pelkfres.000", "pelkfres.001"}));
 }
 
 TEST(ApplyAreaOrder, SwapsAreasZeroAndOneWithAMissingPelkfres) {

@@ -49,12 +49,12 @@ std::vector<NumberedFiles> ConferenceFiles(const Context& ctx) {
 void ApplyConferenceOrder(Context& ctx, const std::vector<uint16_t>& new_position) {
   const int high = ctx.config.HighConference;
   const auto files = ConferenceFiles(ctx);
-  CheckRenumbering(ctx.fs, files, new_position, high);
+  const RenumberPlan plan = CheckRenumbering(ctx.fs, files, new_position, high);
 
-  MoveToTemporaryNames(ctx.fs, files, new_position, high, [&](int k, int n) {
+  MoveToTemporaryNames(ctx.fs, files, plan, new_position, high, [&](int k, int n) {
     ctx.out << "Renaming: " << k << " -> " << n << '\n' << std::flush;
   });
-  MoveFromTemporaryNames(ctx.fs, files, high,
+  MoveFromTemporaryNames(ctx.fs, files, plan, high,
                          [&](int, int) { ctx.out << '.' << std::flush; });
 
   ctx.out << "\nRenaming areas in PELKBMSG.CFG...\n" << std::flush;

@@ -60,8 +60,8 @@ class NameModel {
 
 }  // namespace
 
-void CheckRenumbering(FileSystem& fs, const std::vector<NumberedFiles>& families,
-                      const std::vector<uint16_t>& new_position, int last) {
+RenumberPlan CheckRenumbering(FileSystem& fs, const std::vector<NumberedFiles>& families,
+                              const std::vector<uint16_t>& new_position, int last) {
   NameModel names(fs);
   for (const auto& f : families) {
     for (int k = 0; k <= last; ++k) {
@@ -69,8 +69,14 @@ void CheckRenumbering(FileSystem& fs, const std::vector<NumberedFiles>& families
       names.Load(f.TempName(k), !f.required);
     }
   }
+  RenumberPlan plan;
+  for (size_t f = 0; f < families.size(); ++f) {
+    plan.moves.emplace_back(last + 1, families[f].required);
+    plan.arrives.emplace_back(last + 1, families[f].required);
+  }
   for (int k = 0; k <= last; ++k) {
-    for (const auto& f : families) {
+    for (size_t i = 0; i < families.size(); ++i) {
+      const NumberedFiles& f = families[i];
       std::string from = f.Name(k), to = f.TempName(new_position[k]);
       if (f.required) {
         names.Rename(from, to);
@@ -79,35 +85,40 @@ void CheckRenumbering(FileSystem& fs, const std::vector<NumberedFiles>& families
       // A leftover temporary name is refused even where no file would move
       // onto it: the second pass would take it for one of ours.
       if (names.Present(to)) ThrowNameTaken(from, to);
-      if (names.Movable(from)) names.Rename(from, to);
-    }
-  }
-  for (int k = 0; k <= last; ++k) {
-    for (const auto& f : families) {
-      if (f.required || names.Movable(f.TempName(k))) {
-        names.Rename(f.TempName(k), f.Name(k));
+      if (names.Movable(from)) {
+        names.Rename(from, to);
+        plan.moves[i][k] = true;
+        plan.arrives[i][new_position[k]] = true;
       }
     }
   }
+  for (int k = 0; k <= last; ++k) {
+    for (size_t i = 0; i < families.size(); ++i) {
+      if (plan.arrives[i][k]) names.Rename(families[i].TempName(k), families[i].Name(k));
+    }
+  }
+  return plan;
 }
 
 void MoveToTemporaryNames(FileSystem& fs, const std::vector<NumberedFiles>& families,
+                          const RenumberPlan& plan,
                           const std::vector<uint16_t>& new_position, int last,
                           const RenumberProgress& before_each) {
   for (int k = 0; k <= last; ++k) {
     int n = new_position[k];
     if (before_each) before_each(k, n);
-    for (const auto& f : families) {
-      if (f.required || CanOpen(fs, f.Name(k))) fs.Rename(f.Name(k), f.TempName(n));
+    for (size_t i = 0; i < families.size(); ++i) {
+      if (plan.moves[i][k]) fs.Rename(families[i].Name(k), families[i].TempName(n));
     }
   }
 }
 
 void MoveFromTemporaryNames(FileSystem& fs, const std::vector<NumberedFiles>& families,
-                            int last, const RenumberProgress& after_each) {
+                            const RenumberPlan& plan, int last,
+                            const RenumberProgress& after_each) {
   for (int k = 0; k <= last; ++k) {
-    for (const auto& f : families) {
-      if (f.required || CanOpen(fs, f.TempName(k))) fs.Rename(f.TempName(k), f.Name(k));
+    for (size_t i = 0; i < families.size(); ++i) {
+      if (plan.arrives[i][k]) fs.Rename(families[i].TempName(k), families[i].Name(k));
     }
     if (after_each) after_each(k, k);
   }
