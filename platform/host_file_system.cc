@@ -126,22 +126,14 @@ bool IsDirectory(const std::string& path) {
   return StatPath(path, &st) && S_ISDIR(st.st_mode);
 }
 
-// Host spelling of `name` in folder `dir`: an exact match first, else the
-// first entry in name order that equals it without regard to letter case.
-std::string FindEntry(const std::string& dir, const std::string& name) {
-  struct stat st;
-  if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return "";
-  std::string best;
-  while (struct dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0 &&
-        (best.empty() || best > e->d_name)) {
-      best = e->d_name;
-    }
-  }
-  ::closedir(d);
-  return best;
+std::string Fold(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 void CheckWritable(const HostFileSystem::Location& loc, const char* operation,
@@ -189,6 +181,59 @@ std::unique_ptr<HostFileSystem> HostFileSystem::FromEnvironment() {
     }
   }
   return fs;
+}
+
+// Host spelling of `name` in folder `dir`: an exact match first, else the
+// first entry in name order that equals it without regard to letter case.
+// Folder listings are kept while the folder's modification time stays the
+// same, so a run of lookups of missing names does not read the folder anew
+// each time.
+std::string HostFileSystem::FindEntry(const std::string& dir,
+                                      const std::string& name) const {
+  struct stat st;
+  if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
+  const Listing* listing = ListingOf(dir);
+  if (listing == nullptr) return "";
+  auto it = listing->names.find(Fold(name));
+  return it == listing->names.end() || it->second.empty() ? "" : *it->second.begin();
+}
+
+const HostFileSystem::Listing* HostFileSystem::ListingOf(const std::string& dir) const {
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0) return nullptr;
+  Listing& listing = listings_[dir];
+  if (listing.valid && SameTime(listing.mtime, st.st_mtim)) return &listing;
+  listing.names.clear();
+  listing.mtime = st.st_mtim;
+  listing.valid = false;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return nullptr;
+  while (struct dirent* e = ::readdir(d)) listing.names[Fold(e->d_name)].insert(e->d_name);
+  ::closedir(d);
+  listing.valid = true;
+  return &listing;
+}
+
+struct timespec HostFileSystem::FolderTime(const std::string& dir) const {
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0) return {};
+  return st.st_mtim;
+}
+
+void HostFileSystem::NoteChange(const std::string& dir, const struct timespec& before,
+                                const std::string& removed, const std::string& added) {
+  auto it = listings_.find(dir);
+  if (it == listings_.end()) return;
+  Listing& listing = it->second;
+  // Only a listing that was current just before our own change can follow
+  // it; anything else is read anew on the next lookup.
+  if (!listing.valid || !SameTime(listing.mtime, before)) {
+    listings_.erase(it);
+    return;
+  }
+  if (!removed.empty()) listing.names[Fold(removed)].erase(removed);
+  if (!added.empty()) listing.names[Fold(added)].insert(added);
+  listing.mtime = FolderTime(dir);
 }
 
 HostFileSystem::Location HostFileSystem::Locate(const std::string& dos_path,
@@ -277,8 +322,10 @@ std::unique_ptr<File> HostFileSystem::Create(const std::string& path) {
   Location loc = Locate(path, "create");
   if (loc.name.empty()) throw DosError(kPathNotFound, "create", path);
   CheckWritable(loc, "create", path);
+  struct timespec before = FolderTime(loc.dir);
   int fd = ::open(loc.Path().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw DosError(OpenErrorCode(errno), "create", path);
+  if (loc.existing.empty()) NoteChange(loc.dir, before, "", loc.name);
   return std::make_unique<HostFile>(fd, path);
 }
 
@@ -292,6 +339,8 @@ void HostFileSystem::Rename(const std::string& from, const std::string& to) {
     throw DosError(kAccessDenied, "rename", from, "to " + to + ": the name is taken");
   }
   std::string target = dst.dir + "/" + dst.name;
+  struct timespec src_before = FolderTime(src.dir);
+  struct timespec dst_before = FolderTime(dst.dir);
   long rc = ::syscall(SYS_renameat2, AT_FDCWD, src.Path().c_str(), AT_FDCWD,
                       target.c_str(), 1u /* RENAME_NOREPLACE */);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
@@ -305,6 +354,12 @@ void HostFileSystem::Rename(const std::string& from, const std::string& to) {
                : errno == ENOSPC ? kWriteFault
                                  : kAccessDenied;
     throw DosError(code, "rename", from, "to " + to);
+  }
+  if (src.dir == dst.dir) {
+    NoteChange(src.dir, src_before, src.existing, dst.name);
+  } else {
+    NoteChange(src.dir, src_before, src.existing, "");
+    NoteChange(dst.dir, dst_before, "", dst.name);
   }
 }
 
@@ -321,9 +376,18 @@ void HostFileSystem::Replace(const std::string& from, const std::string& to) {
   if (!dst.existing.empty() && StatPath(dst.Path(), &st)) {
     ::chmod(src.Path().c_str(), st.st_mode & 07777);
   }
+  struct timespec src_before = FolderTime(src.dir);
+  struct timespec dst_before = FolderTime(dst.dir);
   if (::rename(src.Path().c_str(), dst.Path().c_str()) != 0) {
     throw DosError(errno == ENOSPC ? kWriteFault : kAccessDenied, "rename", from,
                    "to " + to);
+  }
+  std::string added = dst.existing.empty() ? dst.name : "";
+  if (src.dir == dst.dir) {
+    NoteChange(src.dir, src_before, src.existing, added);
+  } else {
+    NoteChange(src.dir, src_before, src.existing, "");
+    NoteChange(dst.dir, dst_before, "", added);
   }
 }
 
@@ -333,9 +397,11 @@ void HostFileSystem::Remove(const std::string& path) {
     throw DosError(kFileNotFound, "erase", path);
   }
   CheckWritable(loc, "erase", path);
+  struct timespec before = FolderTime(loc.dir);
   if (::unlink(loc.Path().c_str()) != 0) {
     throw DosError(errno == ENOENT ? kFileNotFound : kAccessDenied, "erase", path);
   }
+  NoteChange(loc.dir, before, loc.existing, "");
 }
 
 std::vector<std::string> HostFileSystem::Find(const std::string& dir,

@@ -8,9 +8,14 @@
 // permission, honoured even for root.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 #include "platform/file_system.h"
 
@@ -51,6 +56,22 @@ class HostFileSystem : public FileSystem {
   Location Locate(const std::string& dos_path, const char* operation) const;
 
  private:
+  // The names of one host folder, grouped by their lower-case form, and the
+  // folder's modification time when they were read.
+  struct Listing {
+    struct timespec mtime {};
+    bool valid = false;
+    std::unordered_map<std::string, std::set<std::string>> names;
+  };
+  std::string FindEntry(const std::string& dir, const std::string& name) const;
+  const Listing* ListingOf(const std::string& dir) const;
+  struct timespec FolderTime(const std::string& dir) const;
+  // Follows our own change of folder `dir` (a name removed and/or added) in
+  // its listing; `before` is the folder's time just before the change.
+  void NoteChange(const std::string& dir, const struct timespec& before,
+                  const std::string& removed, const std::string& added);
+
+  mutable std::unordered_map<std::string, Listing> listings_;
   std::string cwd_;
   std::array<std::string, 26> drives_;
   std::optional<Date> today_;

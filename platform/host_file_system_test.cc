@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/dos_error.h"
 #include "tests/support/temp_dir.h"
 
@@ -190,6 +192,30 @@ TEST(DayOfWeekTest, KnownDates) {
   EXPECT_EQ(DayOfWeek(2000, 1, 1), 6);   // Saturday
   EXPECT_EQ(DayOfWeek(2026, 12, 12), 6); // Saturday
   EXPECT_EQ(DayOfWeek(2076, 3, 4), 3);   // Wednesday
+}
+
+}  // namespace
+}  // namespace pelk
+
+namespace pelk {
+namespace {
+
+TEST(HostFileSystemTest, LookupsFollowOwnAndOutsideChangesOfAFolder) {
+  TempDir dir;
+  HostFileSystem fs(dir.path());
+  EXPECT_FALSE(fs.Exists("foo.txt"));  // the folder's names are now known
+  WriteText(dir / "FOO.TXT", "outside");
+  EXPECT_TRUE(fs.Exists("foo.txt"));
+  fs.Rename("foo.txt", "BAR.TMP");
+  EXPECT_FALSE(fs.Exists("Foo.Txt"));
+  EXPECT_TRUE(fs.Exists("bar.tmp"));
+  fs.Create("baz.dat")->Close();
+  EXPECT_TRUE(fs.Exists("BAZ.DAT"));
+  fs.Remove("Baz.Dat");
+  EXPECT_FALSE(fs.Exists("baz.dat"));
+  std::filesystem::remove(dir / "BAR.TMP");
+  EXPECT_FALSE(fs.Exists("bar.tmp"));
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{});
 }
 
 }  // namespace

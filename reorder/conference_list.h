@@ -1,0 +1,39 @@
+// pelkbmsg.cfg, the conference list, as the conference reorder rewrites it:
+// a head of three sections (comment lines, ";" first, then one other line)
+// copied as it stands, then entries of comment lines, one conference line
+// and one further line. The conference line "FIRST NUMBER REST" gets the
+// number's new value in three-digit form; a line whose number is missing,
+// not a number or outside 0 to HighConference stays as it is. The new list
+// is written completely to pelkbmsg.tmp and then put in place of the old
+// one, so a failure leaves either the old list or the new one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace pelk {
+
+// The line with its conference number renumbered, or the line unchanged.
+std::string RenumberConferenceLine(const std::string& line,
+                                   const std::vector<uint16_t>& new_position,
+                                   int high_conference);
+
+// The lines of the rewritten list. A file that ends right after a
+// conference line gets an empty further line.
+std::vector<std::string> RenumberConferenceList(const std::vector<std::string>& lines,
+                                                const std::vector<uint16_t>& new_position,
+                                                int high_conference);
+
+// Rewrites "pelkbmsg.cfg" (current directory) through "pelkbmsg.tmp".
+void RewriteConferenceList(FileSystem& fs, const std::vector<uint16_t>& new_position,
+                           int high_conference);
+
+// Writes `lines` to `temp` (created anew), forces them to disk and renames
+// the file over `target`.
+void ReplaceTextFile(FileSystem& fs, const std::string& temp, const std::string& target,
+                     const std::vector<std::string>& lines);
+
+}  // namespace pelk

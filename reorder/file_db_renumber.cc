@@ -1,0 +1,90 @@
+#include "reorder/file_db_renumber.h"
+
+#include "formats/coding.h"
+#include "formats/file_record.h"
+#include "platform/dos_error.h"
+
+namespace pelk {
+namespace {
+
+constexpr uint8_t kKindConference = 4;
+constexpr uint8_t kKindFixedArea = 2;
+
+// Replaces the word at `offset` by its entry in `new_position`; a number
+// beyond the table keeps its value.
+bool Renumber(std::span<uint8_t> record, size_t offset,
+              const std::vector<uint16_t>& new_position) {
+  uint16_t old_number = GetU16(record, offset);
+  if (old_number >= new_position.size()) return false;
+  uint16_t new_number = new_position[old_number];
+  if (new_number == old_number) return false;
+  PutU16(record, offset, new_number);
+  return true;
+}
+
+// Fills `buf` from the current position; returns the number of bytes read.
+size_t ReadBlock(File& file, std::span<uint8_t> buf) {
+  size_t got = 0;
+  while (got < buf.size()) {
+    size_t n = file.ReadSome(buf.subspan(got));
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+}  // namespace
+
+void PatchFileRecords(File& file, const RecordPatch& patch, size_t block_records) {
+  constexpr size_t kSize = FileRecord::kSize;
+  std::vector<uint8_t> buf(block_records * kSize);
+  uint64_t block_start = 0;  // byte position of the block
+  uint64_t index = 0;        // number of the block's first record
+  bool positioned = false;   // the file stands at block_start
+  for (;;) {
+    if (!positioned) file.Seek(block_start);
+    size_t got = ReadBlock(file, buf);
+    size_t whole = got / kSize;
+    size_t first_changed = whole, end_changed = 0;
+    for (size_t i = 0; i < whole; ++i) {
+      if (patch(index + i, std::span<uint8_t>(buf.data() + i * kSize, kSize))) {
+        if (first_changed == whole) first_changed = i;
+        end_changed = i + 1;
+      }
+    }
+    positioned = true;
+    if (first_changed < whole) {
+      file.Seek(block_start + first_changed * kSize);
+      file.Write(std::span<const uint8_t>(buf.data() + first_changed * kSize,
+                                          (end_changed - first_changed) * kSize));
+      positioned = false;
+    }
+    if (got % kSize != 0) throw DosError(kReadPastEnd, "read", file.path());
+    if (got < buf.size()) return;
+    block_start += got;
+    index += whole;
+  }
+}
+
+void RenumberRecordConferences(FileSystem& fs, const std::string& path,
+                               const std::vector<uint16_t>& new_position) {
+  auto file = fs.Open(path, OpenMode::kReadWrite);
+  PatchFileRecords(*file, [&](uint64_t, std::span<uint8_t> record) {
+    return KindCodeOf(record) == kKindConference &&
+           Renumber(record, FileRecord::kConferenceOffset, new_position);
+  });
+  file->Close();
+}
+
+void RenumberRecordAreas(FileSystem& fs, const std::string& path,
+                         const std::vector<uint16_t>& new_position, std::ostream& out) {
+  auto file = fs.Open(path, OpenMode::kReadWrite);
+  PatchFileRecords(*file, [&](uint64_t index, std::span<uint8_t> record) {
+    if (index % 16 == 0) out << index << '\r' << std::flush;
+    return KindCodeOf(record) != kKindFixedArea &&
+           Renumber(record, FileRecord::kAreaNumberOffset, new_position);
+  });
+  file->Close();
+}
+
+}  // namespace pelk
