@@ -34,12 +34,10 @@
 #include "common/config_file.h"
 #include "common/context.h"
 #include "formats/file_record.h"
+#include "platform/dos_error.h"
 #include "platform/host_file_system.h"
-#if __has_include("reorder/area_reorder.h")
-#define HAVE_REORDER 1
 #include "reorder/area_reorder.h"
 #include "reorder/conference_reorder.h"
-#endif
 #include "tools/sample_tavi.h"
 
 namespace fs = std::filesystem;
@@ -85,7 +83,7 @@ uintmax_t ReadFile(const fs::path& path) {
   return total;
 }
 
-void WriteFile(const fs::path& path, uintmax_t bytes) {
+void WriteFile(const fs::path& path, uintmax_t bytes, bool sync) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) throw std::runtime_error("cannot write " + path.string());
   while (bytes > 0) {
@@ -95,6 +93,7 @@ void WriteFile(const fs::path& path, uintmax_t bytes) {
     }
     bytes -= n;
   }
+  if (sync && ::fsync(fd) != 0) throw std::runtime_error("cannot sync " + path.string());
   ::close(fd);
 }
 
@@ -104,12 +103,13 @@ struct Floor {
   std::vector<fs::path> reads;
   std::vector<uintmax_t> writes;  // sizes of the files written
   std::vector<fs::path> renamed = {};  // each moved away and back, as two passes do
+  bool sync_each = false;              // each written file synced to the disk
 
   double Run(const fs::path& scratch) const {
     fs::create_directories(scratch);
     auto start = Clock::now();
     for (const auto& p : reads) ReadFile(p);
-    for (size_t i = 0; i < writes.size(); ++i) WriteFile(scratch / std::to_string(i), writes[i]);
+    for (size_t i = 0; i < writes.size(); ++i) WriteFile(scratch / std::to_string(i), writes[i], sync_each);
     for (const auto& p : renamed) fs::rename(p, p.string() + "~");
     for (const auto& p : renamed) fs::rename(p.string() + "~", p);
     double seconds = Since(start);
@@ -266,7 +266,6 @@ std::vector<fs::path> Matching(const fs::path& dir, const std::string& prefix) {
 
 // ---- The reorder updates, run in a child of this program ----
 
-#ifdef HAVE_REORDER
 int ReorderChild(const std::string& which, const std::string& dir) {
   pelk::HostFileSystem host(dir);
   std::ofstream sink("/dev/null");
@@ -288,7 +287,6 @@ int ReorderChild(const std::string& which, const std::string& dir) {
   }
   return 0;
 }
-#endif
 
 // ---- The table ----
 
@@ -298,6 +296,10 @@ struct Row {
   long max_rss_kb = 0;
 };
 
+// Starting and ending a process, which cat and cp pay as well: /bin/true
+// run the same way as the operation.
+std::function<double()> process_start;
+
 void Measure(Row& row, int reps, const std::function<void()>& prepare,
              const std::function<Sample()>& run, const std::function<double()>& floor) {
   for (int i = 0; i < reps; ++i) {
@@ -305,14 +307,14 @@ void Measure(Row& row, int reps, const std::function<void()>& prepare,
     Sample s = run();
     row.op.push_back(s.seconds);
     row.max_rss_kb = std::max(row.max_rss_kb, s.max_rss_kb);
-    row.floor.push_back(floor());
+    row.floor.push_back(floor() + process_start());
   }
 }
 
 void PrintTable(const std::vector<Row>& rows, int reps) {
-  std::printf("\nmedian of %d runs; floor = the same bytes read and written (and the same\n"
-              "renames) by 64 KB reads and writes in this process; goal: ratio <= 3,\n"
-              "peak RSS < 32 MB\n\n",
+  std::printf("\nmedian of %d runs; floor = starting a process (/bin/true) plus the same\n"
+              "bytes read and written with 64 KB reads and writes, and the same renames;\n"
+              "goal: ratio <= 3, peak RSS < 32 MB\n\n",
               reps);
   std::printf("| %-34s | %9s | %9s | %6s | %9s |\n", "operation", "median", "floor", "ratio",
               "peak RSS");
@@ -329,11 +331,9 @@ void PrintTable(const std::vector<Row>& rows, int reps) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef HAVE_REORDER
   if (argc == 4 && std::strcmp(argv[1], "--reorder-child") == 0) {
     return ReorderChild(argv[2], argv[3]);
   }
-#endif
   if (argc > 5 && std::strcmp(argv[1], "--spawn") == 0) return SpawnMain(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "Usage: heavy_ops_bench PELKUTLS [repetitions] [work folder]\n");
@@ -362,6 +362,7 @@ int main(int argc, char** argv) {
     WritePelkBoard(pelk);
     std::printf("boards generated in %.1f s under %s\n", Since(start), root.c_str());
 
+    process_start = [&] { return RunChild({"/bin/true", "-"}, root, log).seconds; };
     std::vector<Row> rows;
 
     // PT2P: reads tavi.cfg, users.dat, message.NN and fildir (mtext.NN are
@@ -411,7 +412,6 @@ int main(int argc, char** argv) {
     // PFORDER's update for the identity order: pelkfil.dat read and written
     // back, pelkfil.cfg rewritten, the index rebuilt (pelkfil.dat read
     // again), every pelkfres and fileinfo moved away and back.
-#ifdef HAVE_REORDER
     Row pforder{"PFORDER update, 401 areas"};
     Floor pforder_floor{{pelk / "MAIN/pelkfil.dat", pelk / "MAIN/pelkfil.dat", pelk / "pelkfil.cfg"},
                         {fs::file_size(pelk / "MAIN/pelkfil.dat"), fs::file_size(pelk / "pelkfil.cfg"),
@@ -438,7 +438,6 @@ int main(int argc, char** argv) {
         [&] { return RunChild({self, "--reorder-child", "pcorder", pelk.string()}, pelk, log); },
         [&] { return pcorder_floor.Run(scratch); });
     rows.push_back(pcorder);
-#endif
 
     // PUPDATE step H over 500 configuration files: each read (1825 bytes)
     // and written anew (1898 bytes).
@@ -459,6 +458,27 @@ int main(int argc, char** argv) {
           return pupdate_floor.Run(scratch);
         });
     rows.push_back(pupdate);
+
+    // PUPDATE syncs each new file to the disk before it takes the old one's
+    // place; the same beside a floor that syncs each file it writes.
+    Row pupdate_synced{"PUPDATE H, floor synced as well"};
+    Floor synced_floor;
+    Measure(
+        pupdate_synced, std::min(reps, 3),
+        [&] {
+          fs::remove_all(configs);
+          WriteConfigFiles(configs);
+        },
+        [&] { return RunChild({pelkutls, "PUPDATE", "H"}, configs, log); },
+        [&] {
+          if (synced_floor.reads.empty()) {
+            synced_floor.reads = Matching(configs, "pelkcfg.");
+            synced_floor.writes.assign(synced_floor.reads.size(), pelk::ConfigRecord::kSize);
+            synced_floor.sync_each = true;
+          }
+          return synced_floor.Run(scratch);
+        });
+    rows.push_back(pupdate_synced);
 
     PrintTable(rows, reps);
   } catch (const std::exception& e) {
