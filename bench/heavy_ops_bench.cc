@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -36,6 +37,7 @@
 #include "formats/file_record.h"
 #include "platform/dos_error.h"
 #include "platform/host_file_system.h"
+#include "platform/paced_output.h"
 #include "reorder/area_reorder.h"
 #include "reorder/conference_reorder.h"
 #include "tools/sample_tavi.h"
@@ -268,8 +270,9 @@ std::vector<fs::path> Matching(const fs::path& dir, const std::string& prefix) {
 
 int ReorderChild(const std::string& which, const std::string& dir) {
   pelk::HostFileSystem host(dir);
-  std::ofstream sink("/dev/null");
-  pelk::Context ctx(host, sink, {});
+  // Standard output as the program sets it up (the log file of the run).
+  pelk::PacedStandardOutput paced(std::chrono::milliseconds(100));
+  pelk::Context ctx(host, std::cout, {});
   ctx.config = pelk::LoadConfig(host, "pelkcfg.1");
   try {
     if (which == "pforder") {
