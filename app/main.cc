@@ -7,11 +7,15 @@
 #include "common/terminal_console.h"
 #include "platform/dos_error.h"
 #include "platform/host_file_system.h"
+#include "platform/paced_output.h"
 
 int main(int argc, char** argv) {
   // First of all: from here on the stop keys cannot end the program; the
   // destructor puts them back however main is left.
   pelk::KeyboardService keyboard;
+  // Into a file or a pipe, progress marks go out ten times a second rather
+  // than one write each; a terminal still shows every mark at once.
+  pelk::PacedStandardOutput paced_output(std::chrono::milliseconds(100));
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto fs = pelk::HostFileSystem::FromEnvironment();

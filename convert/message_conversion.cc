@@ -37,24 +37,27 @@ void MessageBaseConverter::Party(int16_t tavi_number, std::string& name,
   user = users_.UserNumberMap[tavi_number];
 }
 
-void MessageBaseConverter::Add(const TaviMessage& m, std::vector<MessageHeader>& out) {
-  if (expected_ == 0) {
-    expected_ = static_cast<uint16_t>(m.Number);
-  } else {
-    ++expected_;
-    // The expected number counts unsigned, the message number is signed: a
-    // negative number never calls for placeholders.
-    while (static_cast<int32_t>(expected_) < m.Number) {
-      last_.Number = expected_;
-      last_.Flags = kPlaceholderFlags;
-      last_.LinkA = last_.LinkB = last_.LinkC = 0;
-      last_.TextPos = 0;
-      last_.TextLen = 0;
-      out.push_back(last_);
-      ++expected_;
-    }
+bool MessageBaseConverter::NextPlaceholder(int16_t number) {
+  if (!started_ && expected_ == 0) {
+    started_ = true;
+    expected_ = static_cast<uint16_t>(number);
+    return false;
   }
-  MessageHeader h;
+  started_ = true;
+  ++expected_;
+  // The expected number counts unsigned, the message number is signed: a
+  // negative number never calls for placeholders.
+  if (static_cast<int32_t>(expected_) >= number) return false;
+  last_.Number = expected_;
+  last_.Flags = kPlaceholderFlags;
+  last_.LinkA = last_.LinkB = last_.LinkC = 0;
+  last_.TextPos = 0;
+  last_.TextLen = 0;
+  return true;
+}
+
+void MessageBaseConverter::BuildHeader(const TaviMessage& m) {
+  MessageHeader& h = last_;
   h.Number = static_cast<uint16_t>(m.Number);
   h.Flags = static_cast<uint8_t>(8 | (m.FirstFlag != 0 ? 1 : 0) | (m.SecondFlag != 0 ? 4 : 0));
   Party(m.Sender, h.FromName, h.FromUser);
@@ -72,13 +75,10 @@ void MessageBaseConverter::Add(const TaviMessage& m, std::vector<MessageHeader>&
   }
   h.TextPos = *pos;
   h.TextLen = m.TextLen;
-  out.push_back(h);
-  last_ = h;
 }
 
 void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& users) {
   const std::string& dir = ctx.config.MainDir;
-  std::vector<MessageHeader> headers;
   for (int c = 0; c <= high_conference; ++c) {
     ShowLine(ctx.out, IntToStr(c));
     ctx.fs.Rename(InDir(dir, TaviMessageTextName(c)), InDir(dir, MessageTextName(c)));
@@ -90,9 +90,8 @@ void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& use
     MessageBaseConverter converter(users, InDir(dir, TaviUsersName()), source);
     KeepWrittenOnFailure(out, [&] {
       for (auto bytes = in.Next(); !bytes.empty(); bytes = in.Next()) {
-        headers.clear();
-        converter.Add(TaviMessage::Decode(bytes), headers);
-        for (const MessageHeader& h : headers) out.Append(h.Encode());
+        converter.Add(TaviMessage::Decode(bytes),
+                      [&out](const MessageHeader& h) { out.Append(h.Encode()); });
       }
     });
     out.Flush();

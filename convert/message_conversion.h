@@ -23,18 +23,40 @@ class MessageBaseConverter {
  public:
   MessageBaseConverter(const TaviUsers& users, std::string users_path,
                        std::string source);
+  // Hands the headers for `message` (placeholders first) to `emit`, one
+  // call each. The header passed is the converter's own buffer, rebuilt in
+  // place for every header so that its strings keep their room.
+  template <typename Emit>
+  void Add(const TaviMessage& message, Emit&& emit);
   // Appends the headers for `message` (placeholders first) to `out`.
-  void Add(const TaviMessage& message, std::vector<MessageHeader>& out);
+  void Add(const TaviMessage& message, std::vector<MessageHeader>& out) {
+    Add(message, [&out](const MessageHeader& h) { out.push_back(h); });
+  }
 
  private:
   void Party(int16_t tavi_number, std::string& name, uint16_t& user) const;
+  // Advances the expected number before the message numbered `number`;
+  // true when that calls for one more placeholder, which it then puts in
+  // the header buffer.
+  bool NextPlaceholder(int16_t number);
+  void BuildHeader(const TaviMessage& message);
 
   const TaviUsers& users_;
   std::string users_path_;
   std::string source_;
   uint16_t expected_ = 0;
+  bool started_ = false;  // the current message has advanced the number
+  // The header written last, which a placeholder repeats.
   MessageHeader last_;
 };
+
+template <typename Emit>
+void MessageBaseConverter::Add(const TaviMessage& message, Emit&& emit) {
+  started_ = false;
+  while (NextPlaceholder(message.Number)) emit(static_cast<const MessageHeader&>(last_));
+  BuildHeader(message);
+  emit(static_cast<const MessageHeader&>(last_));
+}
 
 void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& users);
 

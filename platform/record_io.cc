@@ -32,25 +32,27 @@ std::span<const uint8_t> RecordReader::Next() {
 }
 
 BufferedWriter::BufferedWriter(File& file, size_t buffer_bytes)
-    : file_(file), capacity_(buffer_bytes) {
-  buf_.reserve(capacity_);
-}
+    : file_(file), buf_(std::max(buffer_bytes, size_t{1})) {}
 
 void BufferedWriter::Append(std::span<const uint8_t> bytes) {
-  if (buf_.size() + bytes.size() > capacity_) Flush();
-  if (bytes.size() >= capacity_) {
-    file_.Write(bytes);
-    return;
+  if (bytes.empty()) return;
+  if (bytes.size() > buf_.size() - used_) {
+    Flush();
+    if (bytes.size() >= buf_.size()) {
+      file_.Write(bytes);
+      return;
+    }
   }
-  buf_.insert(buf_.end(), bytes.begin(), bytes.end());
+  std::memcpy(buf_.data() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
 }
 
 void BufferedWriter::Flush() {
-  if (buf_.empty()) return;
-  std::vector<uint8_t> pending;
-  pending.swap(buf_);
-  buf_.reserve(capacity_);
-  file_.Write(pending);
+  if (used_ == 0) return;
+  // Emptied first: after a failed write the bytes are not written again.
+  size_t pending = used_;
+  used_ = 0;
+  file_.Write(std::span<const uint8_t>(buf_).first(pending));
 }
 
 }  // namespace pelk

@@ -44,7 +44,7 @@ class BufferedWriter {
  private:
   File& file_;
   std::vector<uint8_t> buf_;
-  size_t capacity_;
+  size_t used_ = 0;
 };
 
 }  // namespace pelk

@@ -1,0 +1,493 @@
+// The heavy operations on the largest boards, each beside its physical
+// floor. Generates a TAVI installation as big as TAVI allows (16384 users,
+// 76 conferences of 1250 to 3750 messages, 40000 file directory entries,
+// 158 file areas) and a PELK board as big as PELK allows (401 file areas,
+// 65,535 file records, 1000 conferences, 500 node configuration files), then
+// runs each operation several times as a child process and prints its median
+// wall time and peak resident memory (the child's ru_maxrss) beside the
+// median time of its floor in the same run: the same bytes read and written
+// with 64 KB reads and writes, as cat does, and the same renames done
+// directly, as mv does.
+//
+// Usage: heavy_ops_bench PELKUTLS [repetitions] [work folder]
+// PELKUTLS is the built program; the reorder updates run in a child of this
+// program itself (heavy_ops_bench --reorder-child ...), since the commands
+// need a terminal for their list editor.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/config_file.h"
+#include "common/context.h"
+#include "formats/file_record.h"
+#include "platform/dos_error.h"
+#include "platform/host_file_system.h"
+#include "platform/paced_output.h"
+#include "reorder/area_reorder.h"
+#include "reorder/conference_reorder.h"
+#include "tools/sample_tavi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kAreas = 401;
+constexpr int kFileRecords = 65535;
+constexpr int kConferences = 1000;
+constexpr int kConfigFiles = 500;
+constexpr size_t kConfigBytesBeforeH = 1825;
+
+std::string Three(int n) { return std::to_string(n + 1000).substr(1); }
+
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// ---- The floor: what cat and mv do. ----
+
+std::vector<char>& CopyBuffer() {
+  static std::vector<char> buf(1 << 16);
+  return buf;
+}
+
+uintmax_t ReadFile(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) throw std::runtime_error("cannot read " + path.string());
+  uintmax_t total = 0;
+  for (ssize_t n; (n = ::read(fd, CopyBuffer().data(), CopyBuffer().size())) > 0;) total += n;
+  ::close(fd);
+  return total;
+}
+
+void WriteFile(const fs::path& path, uintmax_t bytes, bool sync) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot write " + path.string());
+  while (bytes > 0) {
+    size_t n = std::min<uintmax_t>(bytes, CopyBuffer().size());
+    if (::write(fd, CopyBuffer().data(), n) != static_cast<ssize_t>(n)) {
+      throw std::runtime_error("cannot write " + path.string());
+    }
+    bytes -= n;
+  }
+  if (sync && ::fsync(fd) != 0) throw std::runtime_error("cannot sync " + path.string());
+  ::close(fd);
+}
+
+// The physical floor of an operation: files read whole, bytes written into
+// new files of the same sizes, and renames there and back.
+struct Floor {
+  std::vector<fs::path> reads;
+  std::vector<uintmax_t> writes;  // sizes of the files written
+  std::vector<fs::path> renamed = {};  // each moved away and back, as two passes do
+  bool sync_each = false;              // each written file synced to the disk
+
+  double Run(const fs::path& scratch) const {
+    fs::create_directories(scratch);
+    auto start = Clock::now();
+    for (const auto& p : reads) ReadFile(p);
+    for (size_t i = 0; i < writes.size(); ++i) WriteFile(scratch / std::to_string(i), writes[i], sync_each);
+    for (const auto& p : renamed) fs::rename(p, p.string() + "~");
+    for (const auto& p : renamed) fs::rename(p.string() + "~", p);
+    double seconds = Since(start);
+    fs::remove_all(scratch);
+    return seconds;
+  }
+};
+
+// ---- Child processes ----
+
+struct Sample {
+  double seconds = 0;
+  long max_rss_kb = 0;
+};
+
+// Runs args in cwd with standard output and error to log, and waits for it.
+Sample Spawn(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& log) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  auto start = Clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4");
+  Sample s{Since(start), usage.ru_maxrss};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error(args[0] + " " + args[1] + " failed (exit " +
+                             std::to_string(WEXITSTATUS(status)) + "), see " + log.string());
+  }
+  return s;
+}
+
+// A child's peak memory counts what its parent had resident when it
+// forked, and this program holds the boards it generated. So each
+// operation is started by a fresh, small copy of this program (--spawn),
+// which times it and hands back the time and the peak memory.
+std::string self_path;
+
+Sample RunChild(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& log) {
+  fs::path result = log.string() + ".result";
+  std::vector<std::string> spawn = {self_path, "--spawn", result.string(), cwd.string(),
+                                    log.string()};
+  spawn.insert(spawn.end(), args.begin(), args.end());
+  Spawn(spawn, cwd, log.string() + ".spawn");
+  Sample s;
+  std::ifstream in(result);
+  if (!(in >> s.seconds >> s.max_rss_kb)) {
+    throw std::runtime_error(args[0] + " " + args[1] + " failed, see " + log.string());
+  }
+  return s;
+}
+
+int SpawnMain(int argc, char** argv) {
+  std::vector<std::string> args(argv + 5, argv + argc);
+  std::remove(argv[2]);
+  try {
+    Sample s = Spawn(args, argv[3], argv[4]);
+    std::ofstream(argv[2]) << s.seconds << " " << s.max_rss_kb << "\n";
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+// ---- The boards ----
+
+pelk::ConfigRecord PelkConfig() {
+  pelk::ConfigRecord config = pelk::ConfigRecord::Initial();
+  config.MainDir = "MAIN\\";
+  config.InfoDir = "INFO\\";
+  config.NodeDir = "";
+  config.NodeCount = 1;
+  config.NodeNumber = 1;
+  config.HighConference = kConferences - 1;
+  return config;
+}
+
+// 401 areas, 65,535 records in runs of 163 (every fifth area placed again
+// later); every fourth record refers to a conference, every seventh is of
+// kind 2; 1000 conferences with their four files; pelkfres, fileinfo and
+// areainfo files for every third area or conference.
+void WritePelkBoard(const fs::path& dir) {
+  fs::create_directories(dir / "MAIN");
+  fs::create_directories(dir / "INFO");
+  pelk::HostFileSystem host(dir.string());
+  pelk::SaveConfig(host, "pelkcfg.1", PelkConfig());
+
+  std::string cfg;
+  for (int a = 0; a < kAreas; ++a) cfg += "File area " + std::to_string(a) + "\r\n";
+  WriteBytes(dir / "pelkfil.cfg", cfg);
+  std::string dat;
+  dat.reserve(size_t{kFileRecords} * pelk::FileRecord::kSize);
+  pelk::FileRecord r;
+  r.FileDir = "C:\\FILES\\";
+  r.Description = "A file of the benchmark board";
+  for (int i = 0; i < kFileRecords; ++i) {
+    int area = (i / 163) % (kAreas + 10);
+    if (i % 997 == 0) area = (area * 5) % kAreas;
+    r.FileName = "FILE" + std::to_string(i % 10000) + ".ZIP";
+    r.AreaNumber = static_cast<uint16_t>(area);
+    r.Kind = i % 4 == 0 ? 4 : i % 7 == 0 ? 2 : 0;
+    r.Conference = static_cast<uint16_t>(i % kConferences);
+    auto e = r.Encode();
+    dat.append(reinterpret_cast<const char*>(e.data()), e.size());
+  }
+  WriteBytes(dir / "MAIN/pelkfil.dat", dat);
+  for (int a = 0; a < kAreas; a += 3) {
+    WriteBytes(dir / ("MAIN/pelkfres." + Three(a)), "resume of area " + std::to_string(a));
+    WriteBytes(dir / ("INFO/fileinfo." + Three(a)), "info of area " + std::to_string(a));
+  }
+
+  std::string bmsg = "; conference list\r\nHEAD1\r\nHEAD2\r\nHEAD3\r\n";
+  for (int c = 0; c < kConferences; ++c) {
+    std::string name = "Conference " + std::to_string(c);
+    std::string head(20, '\0');
+    head[0] = static_cast<char>(name.size());
+    name.copy(head.data() + 1, 19);
+    WriteBytes(dir / ("MAIN/msgusr." + Three(c)), head + std::string(4 * 64, '\1'));
+    WriteBytes(dir / ("MAIN/msgtext." + Three(c)), std::string(2000, 'T'));
+    WriteBytes(dir / ("MAIN/msgheade." + Three(c)), std::string(140 * 10, 'H'));
+    if (c % 3 == 0) WriteBytes(dir / ("INFO/areainfo." + Three(c)), "area info");
+    bmsg += "; conference " + std::to_string(c) + "\r\nC " + std::to_string(c) + " rest\r\nmore\r\n";
+  }
+  WriteBytes(dir / "pelkbmsg.cfg", bmsg);
+}
+
+void WriteConfigFiles(const fs::path& dir) {
+  fs::create_directories(dir);
+  pelk::ConfigRecord config = PelkConfig();
+  auto bytes = config.Encode();
+  std::string older(reinterpret_cast<const char*>(bytes.data()), kConfigBytesBeforeH);
+  for (int n = 1; n <= kConfigFiles; ++n) {
+    WriteBytes(dir / ("pelkcfg." + std::to_string(n)), older);
+  }
+}
+
+std::vector<fs::path> Matching(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+  }
+  return out;
+}
+
+// ---- The reorder updates, run in a child of this program ----
+
+int ReorderChild(const std::string& which, const std::string& dir) {
+  pelk::HostFileSystem host(dir);
+  // Standard output as the program sets it up (the log file of the run).
+  pelk::PacedStandardOutput paced(std::chrono::milliseconds(100));
+  pelk::Context ctx(host, std::cout, {});
+  ctx.config = pelk::LoadConfig(host, "pelkcfg.1");
+  try {
+    if (which == "pforder") {
+      std::vector<uint16_t> identity(pelk::kAreaCapacity);
+      std::iota(identity.begin(), identity.end(), 0);
+      pelk::ApplyAreaOrder(ctx, pelk::ReadAreaLines(ctx), identity);
+    } else {
+      std::vector<uint16_t> identity(pelk::kConferenceCapacity);
+      std::iota(identity.begin(), identity.end(), 0);
+      pelk::ApplyConferenceOrder(ctx, identity);
+    }
+  } catch (const pelk::DosError& e) {
+    std::fprintf(stderr, "%s\n", e.Report().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// ---- The table ----
+
+struct Row {
+  std::string name;
+  std::vector<double> op = {}, floor = {};
+  long max_rss_kb = 0;
+};
+
+// Starting and ending a process, which cat and cp pay as well: /bin/true
+// run the same way as the operation.
+std::function<double()> process_start;
+
+void Measure(Row& row, int reps, const std::function<void()>& prepare,
+             const std::function<Sample()>& run, const std::function<double()>& floor) {
+  for (int i = 0; i < reps; ++i) {
+    prepare();
+    Sample s = run();
+    row.op.push_back(s.seconds);
+    row.max_rss_kb = std::max(row.max_rss_kb, s.max_rss_kb);
+    row.floor.push_back(floor() + process_start());
+  }
+}
+
+void PrintTable(const std::vector<Row>& rows, int reps) {
+  std::printf("\nmedian of %d runs; floor = starting a process (/bin/true) plus the same\n"
+              "bytes read and written with 64 KB reads and writes, and the same renames;\n"
+              "goal: ratio <= 3, peak RSS < 32 MB\n\n",
+              reps);
+  std::printf("| %-34s | %9s | %9s | %6s | %9s |\n", "operation", "median", "floor", "ratio",
+              "peak RSS");
+  std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(11, '-').c_str(),
+              std::string(11, '-').c_str(), std::string(8, '-').c_str(),
+              std::string(11, '-').c_str());
+  for (const Row& r : rows) {
+    double op = Median(r.op), floor = Median(r.floor);
+    std::printf("| %-34s | %7.1f ms | %7.1f ms | %5.1fx | %6.1f MB |\n", r.name.c_str(),
+                op * 1e3, floor * 1e3, op / floor, r.max_rss_kb / 1024.0);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--reorder-child") == 0) {
+    return ReorderChild(argv[2], argv[3]);
+  }
+  if (argc > 5 && std::strcmp(argv[1], "--spawn") == 0) return SpawnMain(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "Usage: heavy_ops_bench PELKUTLS [repetitions] [work folder]\n");
+    return 2;
+  }
+  std::string pelkutls = fs::absolute(argv[1]).string();
+  self_path = fs::read_symlink("/proc/self/exe").string();
+  const std::string& self = self_path;
+  int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  fs::path root;
+  if (argc > 3) {
+    root = fs::absolute(argv[3]);
+    fs::create_directories(root);
+  } else {
+    std::string tmpl = (fs::temp_directory_path() / "pelk-heavy-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) return 2;
+    root = tmpl;
+  }
+  const fs::path tavi_base = root / "tavi-base", tavi = root / "tavi", pelk = root / "pelk",
+                 configs = root / "configs", scratch = root / "scratch", log = root / "log.txt";
+  try {
+    auto start = Clock::now();
+    fs::remove_all(tavi_base);
+    pelk::sample::WriteInstallation(tavi_base.string(), pelk::sample::kLarge);
+    fs::remove_all(pelk);
+    WritePelkBoard(pelk);
+    std::printf("boards generated in %.1f s under %s\n", Since(start), root.c_str());
+
+    process_start = [&] { return RunChild({"/bin/true", "-"}, root, log).seconds; };
+    std::vector<Row> rows;
+
+    // PT2P: reads tavi.cfg, users.dat, message.NN and fildir (mtext.NN are
+    // renamed), writes pelkcfg.1, pelkfil.cfg and the PELK files in MAIN.
+    Row pt2p{"PT2P, largest TAVI installation"};
+    Floor pt2p_floor;
+    Measure(
+        pt2p, reps,
+        [&] {
+          fs::remove_all(tavi);
+          fs::copy(tavi_base, tavi, fs::copy_options::recursive);
+        },
+        [&] { return RunChild({pelkutls, "PT2P", "tavi.cfg"}, tavi, log); },
+        [&] {
+          if (pt2p_floor.reads.empty()) {
+            pt2p_floor.reads.push_back(tavi_base / "tavi.cfg");
+            for (const auto& e : fs::directory_iterator(tavi_base / "MAIN")) {
+              std::string name = e.path().filename().string();
+              if (e.is_regular_file() && name.rfind("mtext.", 0) != 0) {
+                pt2p_floor.reads.push_back(e.path());
+              }
+            }
+            for (const auto& e : fs::recursive_directory_iterator(tavi)) {
+              std::string name = e.path().filename().string();
+              if (e.is_regular_file() && (name.rfind("pelk", 0) == 0 || name.rfind("msgheade", 0) == 0 ||
+                                          name.rfind("msgusr", 0) == 0)) {
+                pt2p_floor.writes.push_back(e.file_size());
+              }
+            }
+            for (const auto& p : Matching(tavi / "MAIN", "msgtext.")) pt2p_floor.renamed.push_back(p);
+          }
+          return pt2p_floor.Run(scratch);
+        });
+    rows.push_back(pt2p);
+
+    // Node start-up without an index: reads pelkfil.cfg and pelkfil.dat,
+    // writes pelkfil.idx (and the node's small housekeeping files).
+    Row startup{"start-up index rebuild (node 1)"};
+    Floor startup_floor{{pelk / "pelkcfg.1", pelk / "pelkfil.cfg", pelk / "MAIN/pelkfil.dat"},
+                        {4u * (kAreas + 1)}};
+    Measure(
+        startup, reps, [&] { fs::remove(pelk / "MAIN/pelkfil.idx"); },
+        [&] { return RunChild({pelkutls, "1"}, pelk, log); },
+        [&] { return startup_floor.Run(scratch); });
+    rows.push_back(startup);
+
+    // PFORDER's update for the identity order: pelkfil.dat read and written
+    // back, pelkfil.cfg rewritten, the index rebuilt (pelkfil.dat read
+    // again), every pelkfres and fileinfo moved away and back.
+    Row pforder{"PFORDER update, 401 areas"};
+    Floor pforder_floor{{pelk / "MAIN/pelkfil.dat", pelk / "MAIN/pelkfil.dat", pelk / "pelkfil.cfg"},
+                        {fs::file_size(pelk / "MAIN/pelkfil.dat"), fs::file_size(pelk / "pelkfil.cfg"),
+                         4u * (kAreas + 1)}};
+    for (const auto& p : Matching(pelk / "MAIN", "pelkfres.")) pforder_floor.renamed.push_back(p);
+    for (const auto& p : Matching(pelk / "INFO", "fileinfo.")) pforder_floor.renamed.push_back(p);
+    Measure(
+        pforder, reps, [] {},
+        [&] { return RunChild({self, "--reorder-child", "pforder", pelk.string()}, pelk, log); },
+        [&] { return pforder_floor.Run(scratch); });
+    rows.push_back(pforder);
+
+    // PCORDER's update for the identity order: 1000 conferences' files moved
+    // away and back, pelkbmsg.cfg rewritten, pelkfil.dat read and written.
+    Row pcorder{"PCORDER update, 1000 conferences"};
+    Floor pcorder_floor{{pelk / "pelkbmsg.cfg", pelk / "MAIN/pelkfil.dat"},
+                        {fs::file_size(pelk / "pelkbmsg.cfg"), fs::file_size(pelk / "MAIN/pelkfil.dat")}};
+    for (const char* prefix : {"msgusr.", "msgtext.", "msgheade."}) {
+      for (const auto& p : Matching(pelk / "MAIN", prefix)) pcorder_floor.renamed.push_back(p);
+    }
+    for (const auto& p : Matching(pelk / "INFO", "areainfo.")) pcorder_floor.renamed.push_back(p);
+    Measure(
+        pcorder, reps, [] {},
+        [&] { return RunChild({self, "--reorder-child", "pcorder", pelk.string()}, pelk, log); },
+        [&] { return pcorder_floor.Run(scratch); });
+    rows.push_back(pcorder);
+
+    // PUPDATE step H over 500 configuration files: each read (1825 bytes)
+    // and written anew (1898 bytes).
+    Row pupdate{"PUPDATE H, 500 configuration files"};
+    Floor pupdate_floor;
+    Measure(
+        pupdate, reps,
+        [&] {
+          fs::remove_all(configs);
+          WriteConfigFiles(configs);
+        },
+        [&] { return RunChild({pelkutls, "PUPDATE", "H"}, configs, log); },
+        [&] {
+          if (pupdate_floor.reads.empty()) {
+            pupdate_floor.reads = Matching(configs, "pelkcfg.");
+            pupdate_floor.writes.assign(pupdate_floor.reads.size(), pelk::ConfigRecord::kSize);
+          }
+          return pupdate_floor.Run(scratch);
+        });
+    rows.push_back(pupdate);
+
+    // PUPDATE syncs each new file to the disk before it takes the old one's
+    // place; the same beside a floor that syncs each file it writes.
+    Row pupdate_synced{"PUPDATE H, floor synced as well"};
+    Floor synced_floor;
+    Measure(
+        pupdate_synced, std::min(reps, 3),
+        [&] {
+          fs::remove_all(configs);
+          WriteConfigFiles(configs);
+        },
+        [&] { return RunChild({pelkutls, "PUPDATE", "H"}, configs, log); },
+        [&] {
+          if (synced_floor.reads.empty()) {
+            synced_floor.reads = Matching(configs, "pelkcfg.");
+            synced_floor.writes.assign(synced_floor.reads.size(), pelk::ConfigRecord::kSize);
+            synced_floor.sync_each = true;
+          }
+          return synced_floor.Run(scratch);
+        });
+    rows.push_back(pupdate_synced);
+
+    PrintTable(rows, reps);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "heavy_ops_bench: %s\n", e.what());
+    return 1;
+  }
+  if (argc <= 3) fs::remove_all(root);
+  return 0;
+}
