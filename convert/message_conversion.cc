@@ -10,7 +10,6 @@ namespace pelk {
 namespace {
 
 constexpr uint8_t kPlaceholderFlags = 5;
-constexpr int kInvalidFloatingPoint = 207;
 
 uint16_t Link(int16_t tavi_link) {
   return tavi_link == -1 ? 0 : static_cast<uint16_t>(tavi_link);

@@ -20,7 +20,6 @@
 namespace {
 
 // The run-time error of a text position that does not fit a longint.
-constexpr int kInvalidFloatingPoint = 207;
 
 template <typename Record>
 void CheckStable(const Record& record) {

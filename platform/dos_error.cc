@@ -12,8 +12,10 @@ std::string DosErrorText(int code) {
     case kAccessDenied: return "access denied";
     case kInvalidHandle: return "invalid file handle";
     case kSeekError: return "seek error";
+    case kGeneralFailure: return "general failure";
     case kReadPastEnd: return "read past end of file";
     case kWriteFault: return "write failed (disk full?)";
+    case kInvalidFloatingPoint: return "number out of range";
     default: return "I/O error";
   }
 }

@@ -19,8 +19,10 @@ enum DosErrorCode : int {
   kAccessDenied = 5,
   kInvalidHandle = 6,
   kSeekError = 25,
+  kGeneralFailure = 31,
   kReadPastEnd = 100,
   kWriteFault = 101,
+  kInvalidFloatingPoint = 207,
 };
 
 // Short English text for a DOS error number ("file not found").

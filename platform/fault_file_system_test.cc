@@ -59,5 +59,27 @@ TEST(FaultFileSystemTest, AChosenErrorNumberWinsAndTheLogNamesEachOperation) {
   EXPECT_EQ(fs.log(), (std::vector<std::string>{"1 create out.dat", "2 write out.dat"}));
 }
 
+TEST(FaultFileSystemTest, TryOpenTakesOnlyMissingOrDeniedFilesForAbsent) {
+  testing::TempDir dir;
+  testing::WriteText(dir / "shared.dat", "other nodes' records");
+  HostFileSystem host(dir.path());
+  FaultFileSystem fs(host);
+  for (int code : {kFileNotFound, kPathNotFound, kAccessDenied}) {
+    fs.FailAt(fs.operations() + 1, code);
+    EXPECT_EQ(fs.TryOpen("shared.dat", OpenMode::kReadWrite), nullptr) << code;
+  }
+  for (int code : {kTooManyOpenFiles, kReadPastEnd}) {
+    fs.FailAt(fs.operations() + 1, code);
+    try {
+      fs.TryOpen("shared.dat", OpenMode::kReadWrite);
+      FAIL() << "error " << code << " must not pass for a missing file";
+    } catch (const DosError& e) {
+      EXPECT_EQ(e.code(), code);
+    }
+  }
+  fs.FailAt(0);
+  EXPECT_NE(fs.TryOpen("shared.dat", OpenMode::kReadWrite), nullptr);
+}
+
 }  // namespace
 }  // namespace pelk

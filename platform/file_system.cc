@@ -19,8 +19,16 @@ std::unique_ptr<File> FileSystem::TryOpen(const std::string& path,
                                           OpenMode mode) {
   try {
     return Open(path, mode);
-  } catch (const DosError&) {
-    return nullptr;
+  } catch (const DosError& e) {
+    // Only "not there" and "not allowed" mean the file cannot be opened;
+    // any other failure (too many open files, an I/O error) is reported, so
+    // that a caller never takes an existing file for a missing one and
+    // creates it anew.
+    if (e.code() == kFileNotFound || e.code() == kPathNotFound ||
+        e.code() == kAccessDenied) {
+      return nullptr;
+    }
+    throw;
   }
 }
 

@@ -85,7 +85,8 @@ class FileSystem {
   virtual Date Today() = 0;
 
   // Opens the file, or returns nullptr when it cannot be opened in that mode
-  // (missing, read-only, a directory): the program's "does it exist" test.
+  // (missing, read-only, a directory: errors 2, 3 and 5): the program's
+  // "does it exist" test. Other failures are thrown.
   std::unique_ptr<File> TryOpen(const std::string& path, OpenMode mode);
   // True when an entry of that name (a file or a folder) exists in any
   // letter case: a rename to that name would fail.

@@ -30,7 +30,13 @@ int OpenErrorCode(int err) {
     case ENFILE: return kTooManyOpenFiles;
     case ENOSPC:
     case EDQUOT: return kWriteFault;
-    default: return kAccessDenied;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST: return kAccessDenied;
+    default: return kGeneralFailure;  // an I/O error: never "not there"
   }
 }
 
