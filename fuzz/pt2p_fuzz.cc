@@ -4,6 +4,7 @@
 // and one file area in MAIN\), users.dat, message.00, mtext.00 and fildir.
 // The run must end normally, refuse the installation (9) or end with the
 // run-time error report whose number is the exit code.
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,9 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int code = pelk::RunProgram({"PT2P", "tavi.cfg"}, fs, out, {});
   std::string text = out.str();
   if (code == 0 || code == 9) return 0;
-  size_t line = text.rfind("Runtime error ");
-  FUZZ_CHECK(line != std::string::npos);
-  FUZZ_CHECK(line == 0 || text[line - 1] == '\n');
-  FUZZ_CHECK(std::stoi(text.substr(line + 14, 3)) == code);
+  // The report starts a line of its own and names the exit code. The file
+  // names it quotes come from the fuzzed configuration and may themselves
+  // hold "Runtime error " or line breaks, so look for the line that fits.
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "Runtime error %03d: ", code);
+  bool found = false;
+  for (size_t at = text.find(expected); at != std::string::npos && !found;
+       at = text.find(expected, at + 1)) {
+    found = at == 0 || text[at - 1] == '\n';
+  }
+  FUZZ_CHECK(found);
   return 0;
 }

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           // A sender or addressee beyond users.dat ends the conversion
           // with a read error, a text position beyond 2^31 with error 207.
           FUZZ_CHECK(e.code() == pelk::kReadPastEnd ||
-                     (e.code() == kInvalidFloatingPoint && !position_fits));
+                     (e.code() == pelk::kInvalidFloatingPoint && !position_fits));
           break;
         }
         FUZZ_CHECK(position_fits);
