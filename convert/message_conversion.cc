@@ -88,9 +88,12 @@ void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& use
     BufferedWriter out(*out_file);
     MessageBaseConverter converter(users, InDir(dir, TaviUsersName()), source);
     KeepWrittenOnFailure(out, [&] {
+      TaviMessage message;
       for (auto bytes = in.Next(); !bytes.empty(); bytes = in.Next()) {
-        converter.Add(TaviMessage::Decode(bytes),
-                      [&out](const MessageHeader& h) { out.Append(h.Encode()); });
+        TaviMessage::Decode(bytes, message);
+        converter.Add(message, [&out](const MessageHeader& h) {
+          h.EncodeTo(out.Extend(MessageHeader::kSize));
+        });
       }
     });
     out.Flush();

@@ -42,7 +42,7 @@ void ConvertConferencePointers(Context& ctx, const TaviConfig& tavi,
       out.Append(ConferencePointer(tavi.ConferenceFlags[c], tavi.ConferenceWords[c]).Encode());
       for (size_t n = 0; n < users.count(); ++n) {
         if (users.UserNumberMap[n] != kNoUser) {
-          out.Append(UserPointer(users.Entry(n, c)).Encode());
+          UserPointer(users.Entry(n, c)).EncodeTo(out.Extend(PointerRecord::kSize));
         }
         ShowRecordRead(ctx.out, n);
       }

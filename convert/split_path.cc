@@ -3,19 +3,18 @@
 namespace pelk {
 
 SplitPath SplitDosPath(const std::string& path, size_t dir_limit, size_t name_limit) {
+  // Each piece of the folder part is cut to the room left, which is what
+  // appending it whole and cutting the folder part back comes to.
   SplitPath result;
-  std::string rest = path;
-  if (size_t colon = rest.find(':'); colon != std::string::npos) {
-    result.dir = rest.substr(0, colon + 1);
-    rest.erase(0, colon + 1);
+  size_t start = 0;
+  if (size_t colon = path.find(':'); colon != std::string::npos) {
+    result.dir.assign(path, 0, std::min(colon + 1, dir_limit));
+    start = colon + 1;
   }
-  result.dir.resize(std::min(result.dir.size(), dir_limit));
-  for (size_t slash; (slash = rest.find('\\')) != std::string::npos;) {
-    result.dir += rest.substr(0, slash + 1);
-    rest.erase(0, slash + 1);
-    result.dir.resize(std::min(result.dir.size(), dir_limit));
+  for (size_t slash; (slash = path.find('\\', start)) != std::string::npos; start = slash + 1) {
+    result.dir.append(path, start, std::min(slash + 1 - start, dir_limit - result.dir.size()));
   }
-  result.name = rest.substr(0, name_limit);
+  result.name.assign(path, start, name_limit);
   return result;
 }
 

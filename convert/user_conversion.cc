@@ -79,7 +79,11 @@ TaviUsers ConvertUsers(Context& ctx, int high_conference) {
   BufferedWriter index_out(*index_file);
 
   TaviUsers users;
-  users.conferences = static_cast<size_t>(high_conference) + 1;
+  size_t expected = static_cast<size_t>(tavi_file->Size() / TaviUserRecord::kSize);
+  users.UserNumberMap.reserve(expected);
+  users.MessageNames.reserve(expected);
+  users.by_conference.resize(static_cast<size_t>(high_conference) + 1);
+  for (auto& entries : users.by_conference) entries.reserve(expected);
   uint16_t written = 0;
   for (auto bytes = in.Next(); !bytes.empty(); bytes = in.Next()) {
     uint64_t n = in.count() - 1;
@@ -93,8 +97,9 @@ TaviUsers ConvertUsers(Context& ctx, int high_conference) {
       users.UserNumberMap.push_back(written++);
     }
     users.MessageNames.push_back(MessageName(t.Name));
-    users.entries.insert(users.entries.end(), t.Conferences.begin(),
-                         t.Conferences.begin() + users.conferences);
+    for (size_t c = 0; c < users.by_conference.size(); ++c) {
+      users.by_conference[c].push_back(t.Conferences[c]);
+    }
     ShowRecordRead(ctx.out, n);
   }
   users_out.Flush();

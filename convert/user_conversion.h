@@ -27,14 +27,12 @@ struct TaviUsers {
   std::vector<uint16_t> UserNumberMap;
   // Entry n: TAVI user n's name as message headers show it.
   std::vector<std::string> MessageNames;
-  // TAVI user n's entry for conference c at n * conferences + c.
-  size_t conferences = 0;
-  std::vector<TaviConferenceEntry> entries;
+  // Entry n of by_conference[c]: TAVI user n's entry for conference c,
+  // kept conference by conference as the pointer phase reads them.
+  std::vector<std::vector<TaviConferenceEntry>> by_conference;
 
   size_t count() const { return UserNumberMap.size(); }
-  const TaviConferenceEntry& Entry(size_t n, size_t c) const {
-    return entries[n * conferences + c];
-  }
+  const TaviConferenceEntry& Entry(size_t n, size_t c) const { return by_conference[c][n]; }
   // The PELK user of a TAVI user number as a file entry records it: kNoUser
   // for -1 and for a number that names no TAVI user record.
   uint16_t PelkUserOf(int tavi_number) const {

@@ -41,6 +41,10 @@ inline std::string GetString(std::span<const uint8_t> b, size_t off, size_t max)
   size_t len = std::min<size_t>(b[off], max);
   return std::string(reinterpret_cast<const char*>(b.data() + off + 1), len);
 }
+// The same into `out`, which keeps its room.
+inline void GetString(std::span<const uint8_t> b, size_t off, size_t max, std::string& out) {
+  out.assign(reinterpret_cast<const char*>(b.data() + off + 1), std::min<size_t>(b[off], max));
+}
 // Stores the first `max` characters of `text`; every byte after the text up
 // to the field's end becomes 0.
 inline void PutString(std::span<uint8_t> b, size_t off, size_t max,

@@ -28,6 +28,12 @@ struct PointerRecord {
     return {static_cast<uint8_t>(Pointer), static_cast<uint8_t>(Pointer >> 8), FlagsA,
             FlagsB};
   }
+  void EncodeTo(std::span<uint8_t> b) const {
+    b[0] = static_cast<uint8_t>(Pointer);
+    b[1] = static_cast<uint8_t>(Pointer >> 8);
+    b[2] = FlagsA;
+    b[3] = FlagsB;
+  }
   static PointerRecord Decode(std::span<const uint8_t> b) {
     return {static_cast<uint16_t>(b[0] | (b[1] << 8)), b[2], b[3]};
   }

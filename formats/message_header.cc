@@ -25,8 +25,12 @@ enum Offset : size_t {
 }  // namespace
 
 std::array<uint8_t, MessageHeader::kSize> MessageHeader::Encode() const {
-  std::array<uint8_t, kSize> bytes{};
-  std::span<uint8_t> b(bytes);
+  std::array<uint8_t, kSize> bytes;
+  EncodeTo(bytes);
+  return bytes;
+}
+
+void MessageHeader::EncodeTo(std::span<uint8_t> b) const {
   PutU16(b, kNumber, Number);
   PutU8(b, kFlags, Flags);
   PutString(b, kFromName, 30, FromName);
@@ -40,7 +44,7 @@ std::array<uint8_t, MessageHeader::kSize> MessageHeader::Encode() const {
   PutU16(b, kLinkC, LinkC);
   PutU32(b, kTextPos, static_cast<uint32_t>(TextPos));
   PutU16(b, kTextLen, TextLen);
-  return bytes;
+  std::fill(b.begin() + kTextLen + 2, b.begin() + kSize, 0);
 }
 
 MessageHeader MessageHeader::Decode(std::span<const uint8_t> b) {

@@ -29,6 +29,8 @@ struct MessageHeader {
   uint16_t TextLen = 0;
 
   std::array<uint8_t, kSize> Encode() const;
+  // Encodes into `bytes` (kSize bytes), every byte written.
+  void EncodeTo(std::span<uint8_t> bytes) const;
   static MessageHeader Decode(std::span<const uint8_t> bytes);
   friend bool operator==(const MessageHeader&, const MessageHeader&) = default;
 };

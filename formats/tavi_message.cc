@@ -42,19 +42,23 @@ std::array<uint8_t, TaviMessage::kSize> TaviMessage::Encode() const {
 
 TaviMessage TaviMessage::Decode(std::span<const uint8_t> b) {
   TaviMessage m;
+  Decode(b, m);
+  return m;
+}
+
+void TaviMessage::Decode(std::span<const uint8_t> b, TaviMessage& m) {
   m.Number = GetI16(b, kNumber);
   m.FirstFlag = GetU8(b, kFirstFlag);
   m.SecondFlag = GetU8(b, kSecondFlag);
   m.Sender = GetI16(b, kSender);
   m.Addressee = GetI16(b, kAddressee);
-  m.Subject = GetString(b, kSubject, 30);
+  GetString(b, kSubject, 30, m.Subject);
   std::copy_n(b.begin() + kDateTime, 6, m.DateTime.begin());
   m.Link46 = GetI16(b, kLink46);
   m.Link48 = GetI16(b, kLink48);
   m.Link50 = GetI16(b, kLink50);
   m.TextLen = GetU16(b, kTextLen);
   std::copy_n(b.begin() + kTextPos, 6, m.TextPos.begin());
-  return m;
 }
 
 std::optional<int32_t> TruncReal48(const Real48& r) {

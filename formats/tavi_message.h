@@ -32,6 +32,8 @@ struct TaviMessage {
 
   std::array<uint8_t, kSize> Encode() const;
   static TaviMessage Decode(std::span<const uint8_t> bytes);
+  // Decodes into `m`, whose string keeps its room from record to record.
+  static void Decode(std::span<const uint8_t> bytes, TaviMessage& m);
 };
 
 // The value of a 48-bit real truncated toward zero, or nothing when its

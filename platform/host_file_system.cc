@@ -142,10 +142,19 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// The stat of a located entry, taken anew only when the lookup gave none.
+bool StatLocated(const HostFileSystem::Location& loc, struct stat* st) {
+  if (loc.has_stat) {
+    *st = loc.st;
+    return true;
+  }
+  return StatPath(loc.Path(), st);
+}
+
 void CheckWritable(const HostFileSystem::Location& loc, const char* operation,
                    const std::string& dos_path) {
   struct stat st;
-  if (!StatPath(loc.Path(), &st)) return;
+  if (!StatLocated(loc, &st)) return;
   if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) {
     throw DosError(kAccessDenied, operation, dos_path);
   }
@@ -193,11 +202,17 @@ std::unique_ptr<HostFileSystem> HostFileSystem::FromEnvironment() {
 // first entry in name order that equals it without regard to letter case.
 // Folder listings are kept while the folder's modification time stays the
 // same, so a run of lookups of missing names does not read the folder anew
-// each time.
-std::string HostFileSystem::FindEntry(const std::string& dir,
-                                      const std::string& name) const {
-  struct stat st;
-  if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
+// each time. The lstat of an exact match doubles as its stat unless it is a
+// symbolic link.
+std::string HostFileSystem::FindEntry(const std::string& dir, const std::string& name,
+                                      struct stat* st, bool* has_stat) const {
+  struct stat own;
+  if (st == nullptr) st = &own;
+  if (has_stat != nullptr) *has_stat = false;
+  if (::lstat((dir + "/" + name).c_str(), st) == 0) {
+    if (has_stat != nullptr) *has_stat = !S_ISLNK(st->st_mode);
+    return name;
+  }
   const Listing* listing = ListingOf(dir);
   if (listing == nullptr) return "";
   auto it = listing->names.find(Fold(name));
@@ -224,6 +239,10 @@ struct timespec HostFileSystem::FolderTime(const std::string& dir) const {
   struct stat st;
   if (::stat(dir.c_str(), &st) != 0) return {};
   return st.st_mtim;
+}
+
+struct timespec HostFileSystem::TimeBeforeChange(const std::string& dir) const {
+  return listings_.count(dir) > 0 ? FolderTime(dir) : timespec{};
 }
 
 void HostFileSystem::NoteChange(const std::string& dir, const struct timespec& before,
@@ -290,11 +309,15 @@ HostFileSystem::Location HostFileSystem::Locate(const std::string& dos_path,
   loc.dir = base;
   size_t folders = ends_with_separator ? parts.size() : parts.empty() ? 0 : parts.size() - 1;
   for (size_t k = 0; k < folders; ++k) {
-    std::string entry = parts[k] == ".." ? ".." : FindEntry(loc.dir, parts[k]);
-    if (entry.empty() || !IsDirectory(loc.dir + "/" + entry)) {
+    struct stat st;
+    bool has_stat = false;
+    std::string entry =
+        parts[k] == ".." ? ".." : FindEntry(loc.dir, parts[k], &st, &has_stat);
+    if (entry.empty()) throw DosError(kPathNotFound, operation, dos_path);
+    loc.dir += "/" + entry;
+    if (has_stat ? !S_ISDIR(st.st_mode) : !IsDirectory(loc.dir)) {
       throw DosError(kPathNotFound, operation, dos_path);
     }
-    loc.dir += "/" + entry;
   }
   if (loc.dir.empty()) loc.dir = "/";
   if (!ends_with_separator && !parts.empty()) {
@@ -302,7 +325,7 @@ HostFileSystem::Location HostFileSystem::Locate(const std::string& dos_path,
     if (loc.name.size() > 1 && loc.name.back() == '.' && loc.name != "..") {
       loc.name.pop_back();
     }
-    loc.existing = FindEntry(loc.dir, loc.name);
+    loc.existing = FindEntry(loc.dir, loc.name, &loc.st, &loc.has_stat);
   }
   return loc;
 }
@@ -313,7 +336,7 @@ std::unique_ptr<File> HostFileSystem::Open(const std::string& path, OpenMode mod
     throw DosError(kFileNotFound, "open", path);
   }
   struct stat st;
-  if (!StatPath(loc.Path(), &st)) throw DosError(kFileNotFound, "open", path);
+  if (!StatLocated(loc, &st)) throw DosError(kFileNotFound, "open", path);
   if (S_ISDIR(st.st_mode)) throw DosError(kAccessDenied, "open", path);
   if (mode == OpenMode::kReadWrite && (st.st_mode & S_IWUSR) == 0) {
     throw DosError(kAccessDenied, "open", path);
@@ -328,7 +351,7 @@ std::unique_ptr<File> HostFileSystem::Create(const std::string& path) {
   Location loc = Locate(path, "create");
   if (loc.name.empty()) throw DosError(kPathNotFound, "create", path);
   CheckWritable(loc, "create", path);
-  struct timespec before = FolderTime(loc.dir);
+  struct timespec before = TimeBeforeChange(loc.dir);
   int fd = ::open(loc.Path().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw DosError(OpenErrorCode(errno), "create", path);
   if (loc.existing.empty()) NoteChange(loc.dir, before, "", loc.name);
@@ -345,8 +368,8 @@ void HostFileSystem::Rename(const std::string& from, const std::string& to) {
     throw DosError(kAccessDenied, "rename", from, "to " + to + ": the name is taken");
   }
   std::string target = dst.dir + "/" + dst.name;
-  struct timespec src_before = FolderTime(src.dir);
-  struct timespec dst_before = FolderTime(dst.dir);
+  struct timespec src_before = TimeBeforeChange(src.dir);
+  struct timespec dst_before = TimeBeforeChange(dst.dir);
   long rc = ::syscall(SYS_renameat2, AT_FDCWD, src.Path().c_str(), AT_FDCWD,
                       target.c_str(), 1u /* RENAME_NOREPLACE */);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
@@ -379,11 +402,11 @@ void HostFileSystem::Replace(const std::string& from, const std::string& to) {
   CheckWritable(dst, "rename", to);
   // The new file takes the place of the old one with its permissions.
   struct stat st;
-  if (!dst.existing.empty() && StatPath(dst.Path(), &st)) {
+  if (!dst.existing.empty() && StatLocated(dst, &st)) {
     ::chmod(src.Path().c_str(), st.st_mode & 07777);
   }
-  struct timespec src_before = FolderTime(src.dir);
-  struct timespec dst_before = FolderTime(dst.dir);
+  struct timespec src_before = TimeBeforeChange(src.dir);
+  struct timespec dst_before = TimeBeforeChange(dst.dir);
   if (::rename(src.Path().c_str(), dst.Path().c_str()) != 0) {
     throw DosError(errno == ENOSPC ? kWriteFault : kAccessDenied, "rename", from,
                    "to " + to);
@@ -403,7 +426,7 @@ void HostFileSystem::Remove(const std::string& path) {
     throw DosError(kFileNotFound, "erase", path);
   }
   CheckWritable(loc, "erase", path);
-  struct timespec before = FolderTime(loc.dir);
+  struct timespec before = TimeBeforeChange(loc.dir);
   if (::unlink(loc.Path().c_str()) != 0) {
     throw DosError(errno == ENOENT ? kFileNotFound : kAccessDenied, "erase", path);
   }

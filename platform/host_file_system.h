@@ -51,6 +51,10 @@ class HostFileSystem : public FileSystem {
     std::string dir;
     std::string name;
     std::string existing;
+    // What stat gave for the existing entry while it was looked up, when
+    // that came for free (has_stat false otherwise).
+    struct stat st {};
+    bool has_stat = false;
     std::string Path() const { return dir + "/" + (existing.empty() ? name : existing); }
   };
   Location Locate(const std::string& dos_path, const char* operation) const;
@@ -63,7 +67,15 @@ class HostFileSystem : public FileSystem {
     bool valid = false;
     std::unordered_map<std::string, std::set<std::string>> names;
   };
-  std::string FindEntry(const std::string& dir, const std::string& name) const;
+  // Host spelling of `name` in `dir`, empty when none. When `st` is given,
+  // it receives the entry's stat (symbolic links followed) and *has_stat
+  // tells whether it could be had without a further system call.
+  std::string FindEntry(const std::string& dir, const std::string& name,
+                        struct stat* st = nullptr, bool* has_stat = nullptr) const;
+  // The folder's time before one of our own changes, for NoteChange; only
+  // taken when a listing of the folder is kept, since NoteChange needs it
+  // for nothing else.
+  struct timespec TimeBeforeChange(const std::string& dir) const;
   const Listing* ListingOf(const std::string& dir) const;
   struct timespec FolderTime(const std::string& dir) const;
   // Follows our own change of folder `dir` (a name removed and/or added) in

@@ -220,3 +220,51 @@ TEST(HostFileSystemTest, LookupsFollowOwnAndOutsideChangesOfAFolder) {
 
 }  // namespace
 }  // namespace pelk
+
+namespace pelk {
+namespace {
+
+// Lookups take an entry's type and permissions from the lookup itself where
+// they can; symbolic links must still be judged by what they point at.
+TEST(HostFileSystemTest, SymbolicLinksCountAsWhatTheyPointAt) {
+  TempDir dir;
+  MakeDir(dir / "real");
+  WriteText(dir / "real/data.txt", "data");
+  WriteText(dir / "ro.txt", "ro");
+  ::chmod((dir / "ro.txt").c_str(), 0444);
+  std::filesystem::create_directory_symlink(dir / "real", dir / "linked");
+  std::filesystem::create_symlink(dir / "real/data.txt", dir / "file.lnk");
+  std::filesystem::create_symlink(dir / "ro.txt", dir / "ro.lnk");
+  std::filesystem::create_symlink(dir / "real", dir / "dir.lnk");
+  HostFileSystem fs(dir.path());
+  EXPECT_EQ(ReadAll(*fs.Open("linked\\data.txt", OpenMode::kReadWrite)), "data");
+  EXPECT_EQ(ReadAll(*fs.Open("LINKED\\DATA.TXT", OpenMode::kRead)), "data");
+  EXPECT_EQ(ReadAll(*fs.Open("file.lnk", OpenMode::kReadWrite)), "data");
+  EXPECT_EQ(ErrorOf([&] { fs.Open("ro.lnk", OpenMode::kReadWrite); }), kAccessDenied);
+  EXPECT_EQ(ErrorOf([&] { fs.Open("dir.lnk", OpenMode::kRead); }), kAccessDenied);
+  EXPECT_EQ(ErrorOf([&] { fs.Open("file.lnk\\x", OpenMode::kRead); }), kPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { fs.Remove("ro.lnk"); }), kAccessDenied);
+}
+
+// Changes in a folder whose names are not kept yet are seen by the first
+// lookup that needs them, and later own changes keep them current.
+TEST(HostFileSystemTest, ChangesBeforeAFolderIsListedAreSeen) {
+  TempDir dir;
+  MakeDir(dir / "sub");
+  WriteText(dir / "sub/A.DAT", "a");
+  HostFileSystem fs(dir.path());
+  fs.Rename("sub\\A.DAT", "sub\\B.DAT");
+  fs.Create("sub\\C.DAT")->Close();
+  EXPECT_TRUE(fs.Exists("sub\\b.dat"));   // read from the folder
+  EXPECT_FALSE(fs.Exists("sub\\a.dat"));
+  EXPECT_TRUE(fs.Exists("sub\\c.dat"));
+  fs.Rename("sub\\b.dat", "sub\\D.DAT");
+  EXPECT_FALSE(fs.Exists("sub\\b.dat"));
+  EXPECT_TRUE(fs.Exists("sub\\d.dat"));
+  fs.Replace("sub\\c.dat", "sub\\d.dat");
+  EXPECT_FALSE(fs.Exists("sub\\c.dat"));
+  EXPECT_EQ(ListDir(dir / "sub"), std::vector<std::string>{"D.DAT"});
+}
+
+}  // namespace
+}  // namespace pelk

@@ -32,18 +32,20 @@ std::span<const uint8_t> RecordReader::Next() {
 }
 
 BufferedWriter::BufferedWriter(File& file, size_t buffer_bytes)
-    : file_(file), buf_(std::max(buffer_bytes, size_t{1})) {}
+    : file_(file),
+      size_(std::max(buffer_bytes, size_t{1})),
+      buf_(new uint8_t[size_]) {}
 
 void BufferedWriter::Append(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return;
-  if (bytes.size() > buf_.size() - used_) {
+  if (bytes.size() > size_ - used_) {
     Flush();
-    if (bytes.size() >= buf_.size()) {
+    if (bytes.size() >= size_) {
       file_.Write(bytes);
       return;
     }
   }
-  std::memcpy(buf_.data() + used_, bytes.data(), bytes.size());
+  std::memcpy(buf_.get() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
 }
 
@@ -52,7 +54,7 @@ void BufferedWriter::Flush() {
   // Emptied first: after a failed write the bytes are not written again.
   size_t pending = used_;
   used_ = 0;
-  file_.Write(std::span<const uint8_t>(buf_).first(pending));
+  file_.Write(std::span<const uint8_t>(buf_.get(), pending));
 }
 
 }  // namespace pelk

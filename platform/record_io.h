@@ -2,10 +2,12 @@
 // fixed-size record at a time from large reads; a last record that is cut
 // short fails with error 100, as a DOS record read does. BufferedWriter
 // gathers appended bytes and writes them in large blocks; call Flush()
-// before closing the file (the destructor does not write).
+// before closing the file (the destructor does not write). Extend(n) hands
+// out room for n more bytes in the buffer, for a record encoded in place.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -39,11 +41,20 @@ class BufferedWriter {
   explicit BufferedWriter(File& file, size_t buffer_bytes = 1 << 16);
 
   void Append(std::span<const uint8_t> bytes);
+  // Room for the next `n` bytes (at most the buffer size), which the caller
+  // fills before any other call.
+  std::span<uint8_t> Extend(size_t n) {
+    if (n > size_ - used_) Flush();
+    std::span<uint8_t> room(buf_.get() + used_, n);
+    used_ += n;
+    return room;
+  }
   void Flush();
 
  private:
   File& file_;
-  std::vector<uint8_t> buf_;
+  size_t size_;
+  std::unique_ptr<uint8_t[]> buf_;  // left uninitialised: only written bytes go out
   size_t used_ = 0;
 };
 

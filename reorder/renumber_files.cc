@@ -33,10 +33,16 @@ class NameModel {
  public:
   explicit NameModel(FileSystem& fs) : fs_(fs) {}
 
+  // Notes whether the file is there and, with `test_open`, whether it may
+  // be moved; a file that opens is there, so only one that does not is
+  // looked up once more.
   void Load(const std::string& path, bool test_open) {
-    if (!fs_.Exists(path)) return;
-    present_.insert(Key(path));
-    if (test_open && CanOpen(fs_, path)) movable_.insert(Key(path));
+    if (test_open && CanOpen(fs_, path)) {
+      present_.insert(Key(path));
+      movable_.insert(Key(path));
+    } else if (fs_.Exists(path)) {
+      present_.insert(Key(path));
+    }
   }
   bool Present(const std::string& path) const { return present_.count(Key(path)) > 0; }
   bool Movable(const std::string& path) const { return movable_.count(Key(path)) > 0; }
@@ -66,7 +72,9 @@ RenumberPlan CheckRenumbering(FileSystem& fs, const std::vector<NumberedFiles>& 
   for (const auto& f : families) {
     for (int k = 0; k <= last; ++k) {
       names.Load(f.Name(k), !f.required);
-      names.Load(f.TempName(k), !f.required);
+      // Only whether a temporary name is taken matters: nothing moves from
+      // one before the second pass.
+      names.Load(f.TempName(k), false);
     }
   }
   RenumberPlan plan;
