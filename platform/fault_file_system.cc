@@ -102,6 +102,11 @@ std::vector<std::string> FaultFileSystem::Find(const std::string& dir,
   return base_.Find(dir, pattern);
 }
 
+void FaultFileSystem::SyncAll(const std::string& dir) {
+  if (Step("syncall", dir)) Fail(kWriteFault, "flush", dir);
+  base_.SyncAll(dir);
+}
+
 bool FaultFileSystem::Exists(const std::string& path) {
   if (Step("exists", path)) Fail(kPathNotFound, "find", path);
   return base_.Exists(path);

@@ -83,6 +83,10 @@ class FileSystem {
   virtual std::vector<std::string> Find(const std::string& dir,
                                         const std::string& pattern) = 0;
   virtual Date Today() = 0;
+  // Forces every file written so far on the file system that holds the DOS
+  // folder `dir` to the disk: one flush for many files, where File::Sync
+  // flushes one.
+  virtual void SyncAll(const std::string& dir) = 0;
 
   // Opens the file, or returns nullptr when it cannot be opened in that mode
   // (missing, read-only, a directory: errors 2, 3 and 5): the program's

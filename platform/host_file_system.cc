@@ -455,6 +455,19 @@ std::vector<std::string> HostFileSystem::Find(const std::string& dir,
   return names;
 }
 
+void HostFileSystem::SyncAll(const std::string& dir) {
+  std::string prefix = dir;
+  if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') {
+    prefix += '\\';
+  }
+  Location loc = Locate(prefix + "x", "flush");
+  int fd = ::open(loc.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw DosError(kPathNotFound, "flush", dir);
+  int rc = ::syncfs(fd);
+  ::close(fd);
+  if (rc != 0) throw DosError(kWriteFault, "flush", dir);
+}
+
 Date HostFileSystem::Today() {
   if (today_) return *today_;
   std::time_t now = std::time(nullptr);

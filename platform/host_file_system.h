@@ -41,6 +41,7 @@ class HostFileSystem : public FileSystem {
   std::vector<std::string> Find(const std::string& dir,
                                 const std::string& pattern) override;
   Date Today() override;
+  void SyncAll(const std::string& dir) override;
   bool Exists(const std::string& path) override;
 
   // Where a DOS path leads on the host: the host folder (which exists), the

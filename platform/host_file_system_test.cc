@@ -187,6 +187,15 @@ TEST(HostFileSystemTest, ShortReadsAndWritesAtPositions) {
   EXPECT_EQ(testing::ReadFile(dir / "rec.dat"), (std::vector<uint8_t>{1, 2, 9, 4}));
 }
 
+TEST(HostFileSystemTest, SyncAllFlushesTheFolderOrReportsAMissingOne) {
+  TempDir dir;
+  MakeDir(dir / "MAIN");
+  HostFileSystem fs(dir.path());
+  fs.SyncAll("");
+  fs.SyncAll("MAIN\\");
+  EXPECT_EQ(ErrorOf([&] { fs.SyncAll("NONE\\"); }), kPathNotFound);
+}
+
 TEST(DayOfWeekTest, KnownDates) {
   EXPECT_EQ(DayOfWeek(1992, 1, 1), 3);   // Wednesday
   EXPECT_EQ(DayOfWeek(2000, 1, 1), 6);   // Saturday

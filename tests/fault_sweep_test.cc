@@ -86,7 +86,7 @@ TEST(FaultSweepTest, Pupdate) {
   };
   auto summary = RunFaultSweep(spec);
   EXPECT_EQ(summary.kinds, (std::set<std::string>{"find", "open", "size", "read", "close",
-                                                  "create", "write", "sync", "replace"}));
+                                                  "create", "write", "syncall", "replace"}));
   EXPECT_EQ(summary.absorbed, 0);
 }
 

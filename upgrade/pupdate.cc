@@ -2,6 +2,8 @@
 
 #include <array>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "common/text.h"
 #include "formats/config_record.h"
@@ -9,10 +11,6 @@
 
 namespace pelk {
 namespace {
-
-// The new content is written here first and renamed over the configuration
-// file only when complete. The name must not match "pelkcfg.*".
-constexpr const char* kTempName = "pelkupd.tmp";
 
 constexpr std::array<const char*, 8> kStepLines = {
     "A   v0.06 --> v0.07", "B   v0.07 -> v0.08", "C   v0.10 -> v0.12",
@@ -43,40 +41,59 @@ char ParseStep(const Context& ctx) {
   return letter[0];
 }
 
-// Removes the temporary file after a failure. Errors are swallowed: the
-// failure that brought us here is the one to report.
-void RemoveTempQuietly(FileSystem& fs) {
-  try {
-    if (fs.Exists(kTempName)) fs.Remove(kTempName);
-  } catch (const DosError&) {
+// The new contents are written to temporary files "pelkupd.1", "pelkupd.2"
+// and so on (names that do not match "pelkcfg.*"), flushed to the disk
+// together and only then renamed over the configuration files, so that
+// every file is at every moment either wholly old or wholly new.
+class PendingReplacements {
+ public:
+  explicit PendingReplacements(FileSystem& fs) : fs_(fs) {}
+  // A failure before Commit() finished leaves no temporary file behind.
+  ~PendingReplacements() {
+    for (const auto& p : pending_) RemoveQuietly(p.temp);
   }
-}
 
-// Puts `bytes` in place of the file `target`: written and synced to a
-// temporary file first, which then replaces the target in one rename, so
-// the target is at every moment either wholly old or wholly new.
-void ReplaceFileContent(FileSystem& fs, const std::string& target,
-                        std::span<const uint8_t> bytes) {
-  bool created = false;
-  try {
-    auto temp = fs.Create(kTempName);
-    created = true;
-    temp->Write(bytes);
-    temp->Sync();
-    temp->Close();
-    temp.reset();
-    fs.Replace(kTempName, target);
-  } catch (const DosError&) {
-    if (created) RemoveTempQuietly(fs);
-    throw;
+  void Add(const std::string& target, std::span<const uint8_t> bytes) {
+    std::string temp = "pelkupd." + IntToStr(static_cast<int32_t>(pending_.size() + 1));
+    auto file = fs_.Create(temp);
+    pending_.push_back({temp, target});
+    file->Write(bytes);
+    file->Close();
   }
-}
+
+  void Commit() {
+    if (pending_.empty()) return;
+    fs_.SyncAll("");
+    while (!pending_.empty()) {
+      fs_.Replace(pending_.front().temp, pending_.front().target);
+      pending_.erase(pending_.begin());
+    }
+  }
+
+ private:
+  struct Pending {
+    std::string temp;
+    std::string target;
+  };
+  // Errors are swallowed: the failure that brought us here is the one to
+  // report.
+  void RemoveQuietly(const std::string& temp) {
+    try {
+      if (fs_.Exists(temp)) fs_.Remove(temp);
+    } catch (const DosError&) {
+    }
+  }
+
+  FileSystem& fs_;
+  std::vector<Pending> pending_;
+};
 
 // Brings one file from the group's source layout (group.first bytes) to
-// its target layout (group.size_after bytes). Returns false, having
-// written why, when the file's size is not the source layout's.
+// its target layout (group.size_after bytes), as a pending replacement.
+// Returns false, having written why, when the file's size is not the
+// source layout's.
 bool UpgradeFile(Context& ctx, const std::string& name, char step,
-                 const VersionGroup& group) {
+                 const VersionGroup& group, PendingReplacements& pending) {
   std::array<uint8_t, ConfigRecord::kSize> record{};
   {
     // Opened for writing too, so a read-only file fails here, untouched.
@@ -92,7 +109,7 @@ bool UpgradeFile(Context& ctx, const std::string& name, char step,
     file->Close();
   }
   SetGroupInitialValues(group, record);
-  ReplaceFileContent(ctx.fs, name, std::span(record).first(group.size_after));
+  pending.Add(name, std::span(record).first(group.size_after));
   return true;
 }
 
@@ -102,11 +119,13 @@ void RunPupdate(Context& ctx) {
   char step = ParseStep(ctx);
   const VersionGroup& group = *GroupOfStep(step);
   bool any_refused = false;
+  PendingReplacements pending(ctx.fs);
   for (const std::string& name : ctx.fs.Find("", "pelkcfg.*")) {
     ctx.out << "Updating: " << name << "\n";
     ctx.out.flush();
-    if (!UpgradeFile(ctx, name, step, group)) any_refused = true;
+    if (!UpgradeFile(ctx, name, step, group, pending)) any_refused = true;
   }
+  pending.Commit();
   ctx.out << "Done.\n";
   if (any_refused) throw ProgramExit(kExitFilesRefused);
 }

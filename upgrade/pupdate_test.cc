@@ -324,19 +324,18 @@ TEST(PupdateTest, AFailingOperationNeverLeavesACutFile) {
     fs.set_logging(true);
     ASSERT_EQ(Pupdate(fs, "D").code, 0);
     operations = fs.operations();
-    // Each new content reaches the disk before it takes the old one's place.
+    // Both new contents reach the disk before either takes an old one's place.
     std::vector<std::string> temp_ops;
     for (const std::string& line : fs.log()) {
       std::string op = line.substr(line.find(' ') + 1);
-      if (op.ends_with(" pelkupd.tmp") && (temp_ops.empty() || temp_ops.back() != op)) {
+      if (op.find(" pelkupd.") != std::string::npos || op.starts_with("syncall")) {
         temp_ops.push_back(op);
       }
     }
-    const std::vector<std::string> one_file = {"create pelkupd.tmp", "write pelkupd.tmp",
-                                               "sync pelkupd.tmp", "close pelkupd.tmp",
-                                               "replace pelkupd.tmp"};
-    std::vector<std::string> expected = one_file;
-    expected.insert(expected.end(), one_file.begin(), one_file.end());
+    const std::vector<std::string> expected = {
+        "create pelkupd.1", "write pelkupd.1", "close pelkupd.1",
+        "create pelkupd.2", "write pelkupd.2", "close pelkupd.2",
+        "syncall ",         "replace pelkupd.1", "replace pelkupd.2"};
     EXPECT_EQ(temp_ops, expected);
   }
   ASSERT_GT(operations, 10);

@@ -30,6 +30,7 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> Find(const std::string& dir,
                                 const std::string& pattern) override;
   Date Today() override { return Date{1992, 1, 15, 3}; }
+  void SyncAll(const std::string&) override {}
   bool Exists(const std::string& path) override;
 
  private:
