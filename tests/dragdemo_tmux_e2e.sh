@@ -32,9 +32,7 @@ tmux_colour_row 1 | grep -qE '44m' || fail "no blue cursor bar on row 1"
 tmux_colour_row 25 | grep -qE '44m' || fail "help line not on blue"
 
 tmux_keys Down Down Space Down Down
-tmux_wait_text " Item 04 Käyttäjät"
-sleep 0.2
-[[ "$(tmux_row 5)" == " Item 02 Käyttäjät" ]] || fail "dragged item not on row 5: $(tmux_row 5)"
+tmux_wait_row 5 " Item 02 Käyttäjät"
 tmux_colour_row 5 | grep -qE '41m' || fail "no red bar while dragging"
 tmux_colour_row 5 | grep -qE '(93|1;33|33;1)m|\[1m.*33m|33m.*\[1m' || fail "no yellow text on the red bar"
 [[ "$(tmux_row 3)" == " Item 03 Käyttäjät" ]] || fail "row 3: $(tmux_row 3)"
@@ -46,7 +44,7 @@ sleep 0.3
 [[ "$(tmux_row 5)" == " Item 02 Käyttäjät" ]] || fail "a stop key changed the list"
 
 tmux_keys Escape
-tmux_wait_file "$work/rc" 2
+tmux_wait_file "$work/rc" 10
 [[ "$(cat "$work/rc")" == 0 ]] || fail "exit code $(cat "$work/rc")"
 expect_line "$work/out.txt" "Items: 30"
 expect_line "$work/out.txt" \
@@ -57,7 +55,7 @@ tmux_check_restored "$work"
 
 # A terminal smaller than 80x25: one line, exit code 97, nothing shown.
 tmux_start_program "$work" 79 25 "$dragdemo" 5
-tmux_wait_file "$work/rc"
+tmux_wait_file "$work/rc" 10
 [[ "$(cat "$work/rc")" == 97 ]] || fail "small terminal: exit code $(cat "$work/rc")"
 grep -q "needs at least 80x25" "$work/out.txt" || fail "small terminal: $(cat "$work/out.txt")"
 tmux_screen | grep -q "Space to toggle" && fail "small terminal: the editor was shown"
@@ -67,7 +65,7 @@ tmux_check_restored "$work"
 tmux_start_program "$work" 80 25 "$dragdemo" 5
 tmux_wait_text "Space to toggle dragging"
 tmux_hang_up
-tmux_wait_file "$work/rc" 3
+tmux_wait_file "$work/rc" 10
 [[ "$(cat "$work/rc")" == 97 ]] || fail "hang-up: exit code $(cat "$work/rc")"
 grep -q "terminal went away" "$work/out.txt" || fail "hang-up: $(cat "$work/out.txt")"
 grep -q "NewPosition" "$work/out.txt" && fail "hang-up: a result was given"

@@ -28,9 +28,7 @@ tmux_wait_text "Space to toggle dragging"
 [[ "$(tmux_row 1)" == "     Conference 0" ]] || fail "row 1: $(tmux_row 1)"
 [[ "$(tmux_row 24)" == "     Conference 23" ]] || fail "row 24: $(tmux_row 24)"
 tmux_keys Space Down
-tmux_wait_text "     Conference 1"
-sleep 0.2
-[[ "$(tmux_row 2)" == "     Conference 0" ]] || fail "dragged conference not on row 2: $(tmux_row 2)"
+tmux_wait_row 2 "     Conference 0"
 tmux_keys Escape
 tmux_wait_file "$work/rc" 10
 [[ "$(cat "$work/rc")" == 0 ]] || { cat "$work/out.txt" >&2; fail "exit code $(cat "$work/rc")"; }

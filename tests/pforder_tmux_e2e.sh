@@ -29,9 +29,7 @@ tmux_wait_text "Space to toggle dragging"
 [[ "$(tmux_row 5)" == " File area 4" ]] || fail "row 5: $(tmux_row 5)"
 [[ -z "$(tmux_row 6)" ]] || fail "row 6 not empty: $(tmux_row 6)"
 tmux_keys Space Down Down
-tmux_wait_text " File area 2"
-sleep 0.2
-[[ "$(tmux_row 3)" == " File area 0" ]] || fail "dragged area not on row 3: $(tmux_row 3)"
+tmux_wait_row 3 " File area 0"
 tmux_keys Escape
 tmux_wait_file "$work/rc" 10
 [[ "$(cat "$work/rc")" == 0 ]] || { cat "$work/out.txt" >&2; fail "exit code $(cat "$work/rc")"; }

@@ -87,6 +87,15 @@ tmux_wait_text() {
   fail "the screen did not show \"$text\" within $limit s"
 }
 
+tmux_wait_row() {  # ROW TEXT [SECONDS]: waits until screen row ROW reads TEXT
+  local row="$1" text="$2" limit="${3:-5}" i
+  for ((i = 0; i < limit * 20; i++)); do
+    [[ "$(tmux_row "$row")" == "$text" ]] && return 0
+    sleep 0.05
+  done
+  fail "row $row reads \"$(tmux_row "$row")\", not \"$text\", after $limit s"
+}
+
 tmux_wait_file() {
   local file="$1" limit="${2:-5}" i
   for ((i = 0; i < limit * 20; i++)); do
