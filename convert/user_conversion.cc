@@ -64,7 +64,7 @@ UserRecord ConvertUser(const TaviUserRecord& t) {
   return r;
 }
 
-std::string MessageName(const std::string& tavi_name) {
+std::string_view MessageName(std::string_view tavi_name) {
   if (tavi_name.size() >= 4 && tavi_name[3] == '/') return tavi_name.substr(4);
   return tavi_name;
 }
