@@ -82,6 +82,9 @@ struct TaviUsers {
 bool IsSkippedTaviUser(const TaviUserRecord& t);
 // The PELK record of a TAVI user.
 UserRecord ConvertUser(const TaviUserRecord& t);
+// The same into `r`, whose strings keep their room; every field that
+// ConvertUser sets is set, the others are left as they are.
+void ConvertUser(const TaviUserRecord& t, UserRecord& r);
 // A TAVI name as a message header shows it: a name whose fourth character
 // is "/" loses its first four characters.
 std::string_view MessageName(std::string_view tavi_name);
