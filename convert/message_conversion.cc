@@ -32,7 +32,7 @@ void MessageBaseConverter::Party(int16_t tavi_number, std::string& name,
     throw DosError(kReadPastEnd, "read", users_path_,
                    "user " + IntToStr(tavi_number) + " named in " + source_);
   }
-  name = users_.MessageNames[tavi_number];
+  name.assign(users_.MessageNames[tavi_number]);
   user = users_.UserNumberMap[tavi_number];
 }
 

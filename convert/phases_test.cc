@@ -96,8 +96,8 @@ TEST(MessageBaseConverterTest, PlaceholderRepeatsTheHeaderBefore) {
 
 TEST(MessageBaseConverterTest, FlagsNamesAndUnknownUsers) {
   TaviUsers users = ThreeUsers();
-  users.MessageNames[1] = MessageName("XYZ/Gone");
-  users.MessageNames[2] = MessageName("Bo/b");
+  users.MessageNames.Set(1, MessageName("XYZ/Gone"));
+  users.MessageNames.Set(2, MessageName("Bo/b"));
   EXPECT_EQ(users.MessageNames[1], "Gone");
   EXPECT_EQ(users.MessageNames[2], "Bo/b");
   MessageBaseConverter converter(users, "MAIN\\users.dat", "MAIN\\message.00");

@@ -30,8 +30,13 @@ bool IsSkippedTaviUser(const TaviUserRecord& t) {
 }
 
 UserRecord ConvertUser(const TaviUserRecord& t) {
-  uint8_t conference0_flags = t.Conferences[0].Flags;
   UserRecord r;
+  ConvertUser(t, r);
+  return r;
+}
+
+void ConvertUser(const TaviUserRecord& t, UserRecord& r) {
+  uint8_t conference0_flags = t.Conferences[0].Flags;
   r.Name = t.Name;
   r.Text62 = t.Text93;
   r.Text71 = t.Text31;
@@ -61,10 +66,9 @@ UserRecord ConvertUser(const TaviUserRecord& t) {
   r.Byte209 = 1;
   r.Byte211 = Flag(conference0_flags, 3) ? 0 : Flag(conference0_flags, 2) ? 1 : 3;
   r.Word212 = t.Word177 == 0xFFFF ? 0 : t.Word177;
-  return r;
 }
 
-std::string MessageName(const std::string& tavi_name) {
+std::string_view MessageName(std::string_view tavi_name) {
   if (tavi_name.size() >= 4 && tavi_name[3] == '/') return tavi_name.substr(4);
   return tavi_name;
 }
@@ -85,13 +89,16 @@ TaviUsers ConvertUsers(Context& ctx, int high_conference) {
   users.by_conference.resize(static_cast<size_t>(high_conference) + 1);
   for (auto& entries : users.by_conference) entries.reserve(expected);
   uint16_t written = 0;
+  TaviUserRecord t;
+  UserRecord converted;
   for (auto bytes = in.Next(); !bytes.empty(); bytes = in.Next()) {
     uint64_t n = in.count() - 1;
-    TaviUserRecord t = TaviUserRecord::Decode(bytes);
+    TaviUserRecord::Decode(bytes, t);
     if (IsSkippedTaviUser(t)) {
       users.UserNumberMap.push_back(kNoUser);
     } else {
-      auto record = ConvertUser(t).Encode();
+      ConvertUser(t, converted);
+      auto record = converted.Encode();
       users_out.Append(record);
       index_out.Append(UserIndexEntry::Encode(record));
       users.UserNumberMap.push_back(written++);

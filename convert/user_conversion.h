@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/context.h"
@@ -22,11 +24,45 @@ namespace pelk {
 constexpr uint16_t kNoUser = 65535;
 constexpr size_t kMaxTaviUsers = 16384;
 
+// Users' names as message headers show them (at most 30 characters, as the
+// header holds them), each in a fixed slot of one flat array: a lookup is a
+// single access to memory that stays together, and adding a name allocates
+// nothing once the table has its room.
+class NameTable {
+ public:
+  static constexpr size_t kMaxLength = 30;
+
+  NameTable() = default;
+  NameTable(std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) push_back(name);
+  }
+  void reserve(size_t n) { slots_.reserve(n * kSlot); }
+  void push_back(std::string_view name) {
+    slots_.resize(slots_.size() + kSlot);
+    Set(size() - 1, name);
+  }
+  void Set(size_t n, std::string_view name) {
+    size_t length = name.size() < kMaxLength ? name.size() : kMaxLength;
+    char* slot = slots_.data() + n * kSlot;
+    slot[0] = static_cast<char>(length);
+    name.copy(slot + 1, length);
+  }
+  size_t size() const { return slots_.size() / kSlot; }
+  std::string_view operator[](size_t n) const {
+    const char* slot = slots_.data() + n * kSlot;
+    return {slot + 1, static_cast<unsigned char>(slot[0])};
+  }
+
+ private:
+  static constexpr size_t kSlot = kMaxLength + 2;
+  std::vector<char> slots_;
+};
+
 struct TaviUsers {
   // Entry n: the PELK user number of TAVI user n, or kNoUser.
   std::vector<uint16_t> UserNumberMap;
   // Entry n: TAVI user n's name as message headers show it.
-  std::vector<std::string> MessageNames;
+  NameTable MessageNames;
   // Entry n of by_conference[c]: TAVI user n's entry for conference c,
   // kept conference by conference as the pointer phase reads them.
   std::vector<std::vector<TaviConferenceEntry>> by_conference;
@@ -46,9 +82,12 @@ struct TaviUsers {
 bool IsSkippedTaviUser(const TaviUserRecord& t);
 // The PELK record of a TAVI user.
 UserRecord ConvertUser(const TaviUserRecord& t);
+// The same into `r`, whose strings keep their room; every field that
+// ConvertUser sets is set, the others are left as they are.
+void ConvertUser(const TaviUserRecord& t, UserRecord& r);
 // A TAVI name as a message header shows it: a name whose fourth character
 // is "/" loses its first four characters.
-std::string MessageName(const std::string& tavi_name);
+std::string_view MessageName(std::string_view tavi_name);
 
 // Writes pelkusr.dat and pelkusr.idx in ctx.config.MainDir; keeps the
 // entries of conferences 0 to `high_conference`.

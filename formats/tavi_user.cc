@@ -79,19 +79,24 @@ std::array<uint8_t, TaviUserRecord::kSize> TaviUserRecord::Encode() const {
 
 TaviUserRecord TaviUserRecord::Decode(std::span<const uint8_t> b) {
   TaviUserRecord t;
-  t.Name = GetString(b, kName, 30);
+  Decode(b, t);
+  return t;
+}
+
+void TaviUserRecord::Decode(std::span<const uint8_t> b, TaviUserRecord& t) {
+  GetString(b, kName, 30, t.Name);
   t.NameByte4 = GetU8(b, kNameByte4);
-  t.Text31 = GetString(b, kText31, 30);
-  t.Text62 = GetString(b, kText62, 30);
-  t.Text93 = GetString(b, kText93, 8);
+  GetString(b, kText31, 30, t.Text31);
+  GetString(b, kText62, 30, t.Text62);
+  GetString(b, kText93, 8, t.Text93);
   std::copy_n(b.begin() + kBytes102, 6, t.Bytes102.begin());
   t.Word114 = GetU16(b, kWord114);
   t.Word116 = GetU16(b, kWord116);
   t.Word118 = GetU16(b, kWord118);
   t.Byte120 = GetU8(b, kByte120);
   t.Byte124 = GetU8(b, kByte124);
-  t.Text125 = GetString(b, kText125, 16);
-  t.Text142 = GetString(b, kText142, 16);
+  GetString(b, kText125, 16, t.Text125);
+  GetString(b, kText142, 16, t.Text142);
   t.Byte159 = GetU8(b, kByte159);
   t.Byte160 = GetU8(b, kByte160);
   t.Byte161 = GetU8(b, kByte161);
@@ -110,7 +115,6 @@ TaviUserRecord TaviUserRecord::Decode(std::span<const uint8_t> b) {
     size_t at = Offset::kConferences + kEntrySize * c;
     t.Conferences[c] = {GetI16(b, at), GetU8(b, at + 2)};
   }
-  return t;
 }
 
 }  // namespace pelk

@@ -56,6 +56,8 @@ struct TaviUserRecord {
 
   std::array<uint8_t, kSize> Encode() const;
   static TaviUserRecord Decode(std::span<const uint8_t> bytes);
+  // Decodes into `t`, whose strings keep their room from record to record.
+  static void Decode(std::span<const uint8_t> bytes, TaviUserRecord& t);
 };
 
 }  // namespace pelk

@@ -5,8 +5,12 @@
 namespace pelk {
 
 PacedFlushBuf::PacedFlushBuf(std::streambuf* inner, std::chrono::milliseconds interval,
-                             Clock clock)
-    : inner_(inner), interval_(interval), clock_(std::move(clock)), last_flush_(clock_()) {}
+                             Clock clock, int clock_every)
+    : inner_(inner),
+      interval_(interval),
+      clock_(std::move(clock)),
+      clock_every_(clock_every < 1 ? 1 : clock_every),
+      last_flush_(clock_()) {}
 
 PacedFlushBuf::int_type PacedFlushBuf::overflow(int_type ch) {
   if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
@@ -22,9 +26,16 @@ std::streamsize PacedFlushBuf::xsputn(const char* s, std::streamsize n) {
 }
 
 int PacedFlushBuf::sync() {
-  auto now = clock_();
-  if (last_char_ != '\n' && now - last_flush_ < interval_) return 0;
-  last_flush_ = now;
+  if (last_char_ != '\n') {
+    if (++held_back_ < clock_every_) return 0;
+    held_back_ = 0;
+    auto now = clock_();
+    if (now - last_flush_ < interval_) return 0;
+    last_flush_ = now;
+  } else {
+    held_back_ = 0;
+    last_flush_ = clock_();
+  }
   return inner_->pubsync();
 }
 

@@ -5,7 +5,9 @@
 // sits in front of the stream's own buffer and passes every byte on
 // unchanged and in order, but passes a flush on only when the text before it
 // ends a line or when `interval` has passed since the last flush it passed
-// on; between those, marks gather in the stream's own buffer. Install it
+// on; between those, marks gather in the stream's own buffer. The clock is
+// read only at every `clock_every`-th flush held back, since a large
+// conversion asks for a flush every few hundred nanoseconds. Install it
 // with PacedStandardOutput, which puts std::cout back as it was and flushes
 // when it goes out of scope.
 #pragma once
@@ -22,7 +24,7 @@ class PacedFlushBuf : public std::streambuf {
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
   PacedFlushBuf(std::streambuf* inner, std::chrono::milliseconds interval,
-                Clock clock = std::chrono::steady_clock::now);
+                Clock clock = std::chrono::steady_clock::now, int clock_every = 64);
 
  protected:
   int_type overflow(int_type ch) override;
@@ -33,6 +35,8 @@ class PacedFlushBuf : public std::streambuf {
   std::streambuf* inner_;
   std::chrono::milliseconds interval_;
   Clock clock_;
+  int clock_every_;
+  int held_back_ = 0;  // flushes held back since the clock was last read
   std::chrono::steady_clock::time_point last_flush_;
   char last_char_ = '\n';
 };

@@ -23,9 +23,17 @@ class CountingBuf : public std::stringbuf {
 };
 
 struct PacedFixture {
+  explicit PacedFixture(int clock_every = 1) : clock_every(clock_every) {}
+  int clock_every;
   CountingBuf inner;
   TimePoint now{};
-  PacedFlushBuf paced{&inner, milliseconds(100), [this] { return now; }};
+  int clock_reads = 0;
+  PacedFlushBuf paced{&inner, milliseconds(100),
+                      [this] {
+                        ++clock_reads;
+                        return now;
+                      },
+                      clock_every};
   std::ostream out{&paced};
 };
 
@@ -60,6 +68,25 @@ TEST(PacedFlushBufTest, MarksWithinTheIntervalWaitAndLinesGoAtOnce) {
   f.out.flush();
   EXPECT_EQ(f.inner.syncs, 2);  // a counter that rewrites its line is a mark too
   EXPECT_EQ(f.inner.str(), ".....\n12\r");
+}
+
+TEST(PacedFlushBufTest, ClockIsReadAtEveryNthHeldBackFlush) {
+  PacedFixture f(4);
+  int reads_at_start = f.clock_reads;
+  f.now += milliseconds(500);
+  for (int i = 0; i < 3; ++i) f.out.put('.').flush();
+  EXPECT_EQ(f.clock_reads, reads_at_start);
+  EXPECT_EQ(f.inner.syncs, 0);
+  f.out.put('.').flush();  // the fourth: the clock says the interval is over
+  EXPECT_EQ(f.clock_reads, reads_at_start + 1);
+  EXPECT_EQ(f.inner.syncs, 1);
+  for (int i = 0; i < 8; ++i) f.out.put('.').flush();  // clock unchanged: held back
+  EXPECT_EQ(f.clock_reads, reads_at_start + 3);
+  EXPECT_EQ(f.inner.syncs, 1);
+  f.out << "\n";
+  f.out.flush();  // a line still goes at once
+  EXPECT_EQ(f.inner.syncs, 2);
+  EXPECT_EQ(f.inner.str(), std::string(12, '.') + "\n");
 }
 
 }  // namespace
