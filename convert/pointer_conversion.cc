@@ -40,12 +40,8 @@ void ConvertConferencePointers(Context& ctx, const TaviConfig& tavi,
     KeepWrittenOnFailure(out, [&] {
       out.Append(tavi.ConferenceNameHeads[c]);
       out.Append(ConferencePointer(tavi.ConferenceFlags[c], tavi.ConferenceWords[c]).Encode());
-      for (size_t n = 0; n < users.count(); ++n) {
-        if (users.UserNumberMap[n] != kNoUser) {
-          UserPointer(users.Entry(n, c)).EncodeTo(out.Extend(PointerRecord::kSize));
-        }
-        ShowRecordRead(ctx.out, n);
-      }
+      out.Append(users.pointer_records[c]);
+      for (size_t n = 0; n < users.count(); ++n) ShowRecordRead(ctx.out, n);
     });
     out.Flush();
     file->Close();

@@ -1,5 +1,6 @@
 #include "convert/user_conversion.h"
 
+#include "convert/pointer_conversion.h"
 #include "convert/progress.h"
 #include "convert/tavi_files.h"
 #include "platform/record_io.h"
@@ -86,8 +87,10 @@ TaviUsers ConvertUsers(Context& ctx, int high_conference) {
   size_t expected = static_cast<size_t>(tavi_file->Size() / TaviUserRecord::kSize);
   users.UserNumberMap.reserve(expected);
   users.MessageNames.reserve(expected);
-  users.by_conference.resize(static_cast<size_t>(high_conference) + 1);
-  for (auto& entries : users.by_conference) entries.reserve(expected);
+  users.pointer_records.resize(static_cast<size_t>(high_conference) + 1);
+  for (auto& records : users.pointer_records) {
+    records.reserve(expected * PointerRecord::kSize);
+  }
   uint16_t written = 0;
   TaviUserRecord t;
   UserRecord converted;
@@ -102,11 +105,13 @@ TaviUsers ConvertUsers(Context& ctx, int high_conference) {
       users_out.Append(record);
       index_out.Append(UserIndexEntry::Encode(record));
       users.UserNumberMap.push_back(written++);
+      for (size_t c = 0; c < users.pointer_records.size(); ++c) {
+        auto pointer = UserPointer(t.Conferences[c]).Encode();
+        users.pointer_records[c].insert(users.pointer_records[c].end(), pointer.begin(),
+                                        pointer.end());
+      }
     }
     users.MessageNames.push_back(MessageName(t.Name));
-    for (size_t c = 0; c < users.by_conference.size(); ++c) {
-      users.by_conference[c].push_back(t.Conferences[c]);
-    }
     ShowRecordRead(ctx.out, n);
   }
   users_out.Flush();

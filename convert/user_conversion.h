@@ -63,12 +63,12 @@ struct TaviUsers {
   std::vector<uint16_t> UserNumberMap;
   // Entry n: TAVI user n's name as message headers show it.
   NameTable MessageNames;
-  // Entry n of by_conference[c]: TAVI user n's entry for conference c,
-  // kept conference by conference as the pointer phase reads them.
-  std::vector<std::vector<TaviConferenceEntry>> by_conference;
+  // pointer_records[c]: the encoded pointer records of conference c for
+  // every user taken over, in PELK user order, as msgusr.NNN holds them
+  // from its unit 6 on.
+  std::vector<std::vector<uint8_t>> pointer_records;
 
   size_t count() const { return UserNumberMap.size(); }
-  const TaviConferenceEntry& Entry(size_t n, size_t c) const { return by_conference[c][n]; }
   // The PELK user of a TAVI user number as a file entry records it: kNoUser
   // for -1 and for a number that names no TAVI user record.
   uint16_t PelkUserOf(int tavi_number) const {
