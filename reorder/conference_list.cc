@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/replace_file.h"
 #include "common/text.h"
 #include "platform/text_file.h"
 
@@ -88,13 +89,13 @@ std::vector<std::string> RenumberConferenceList(const std::vector<std::string>& 
 
 void ReplaceTextFile(FileSystem& fs, const std::string& temp, const std::string& target,
                      const std::vector<std::string>& lines) {
-  auto file = fs.Create(temp);
-  TextWriter writer(*file);
-  for (const auto& line : lines) writer.WriteLine(line);
-  writer.Flush();
-  file->Sync();
-  file->Close();
-  fs.Replace(temp, target);
+  std::vector<uint8_t> bytes;
+  for (const auto& line : lines) {
+    bytes.insert(bytes.end(), line.begin(), line.end());
+    bytes.push_back('\r');
+    bytes.push_back('\n');
+  }
+  ReplaceFileContent(fs, target, temp, bytes);
 }
 
 void RewriteConferenceList(FileSystem& fs, const std::vector<uint16_t>& new_position,

@@ -31,8 +31,9 @@ std::vector<std::string> RenumberConferenceList(const std::vector<std::string>& 
 void RewriteConferenceList(FileSystem& fs, const std::vector<uint16_t>& new_position,
                            int high_conference);
 
-// Writes `lines` to `temp` (created anew), forces them to disk and renames
-// the file over `target`.
+// Writes `lines`, each ended by CR LF, to `temp` (a bare name in
+// `target`'s folder), forces them to disk and renames the file over
+// `target`; a failure removes `temp` and leaves `target` as it was.
 void ReplaceTextFile(FileSystem& fs, const std::string& temp, const std::string& target,
                      const std::vector<std::string>& lines);
 
