@@ -25,7 +25,7 @@ using testing::Pattern;
 using testing::BuildStartupBoard;
 using testing::BuildTaviBoard;
 using testing::SweepPoint;
-using testing::SweepSpec;
+using testing::SweepPlan;
 using testing::SweepStates;
 using testing::Tree;
 
@@ -74,17 +74,17 @@ TEST(FaultSweepTest, Pupdate) {
   testing::WriteFile(source / "PELKCFG.2", Pattern(1102, 2));
   testing::WriteText(source / "pelkfil.cfg", "Area 0\r\n");
 
-  SweepSpec spec;
-  spec.name = "PUPDATE";
-  spec.build = CopyOf(source.path());
-  spec.run = [](FileSystem& fs, std::string& out) { return RunArgs(fs, out, {"PUPDATE", "C"}); };
-  spec.check = [](const SweepPoint& p, const SweepStates& s) {
+  SweepPlan plan;
+  plan.name = "PUPDATE";
+  plan.build = CopyOf(source.path());
+  plan.run = [](FileSystem& fs, std::string& out) { return RunArgs(fs, out, {"PUPDATE", "C"}); };
+  plan.check = [](const SweepPoint& p, const SweepStates& s) {
     ExpectOldOrNew(p, s, {"pelkcfg.1", "PELKCFG.2"});
     ExpectUnchanged(p, s, {"pelkfil.cfg"});
     // The temporary copy is cleaned up: the board holds what it held.
     EXPECT_EQ(s.after.size(), s.before.size()) << "k=" << p.operation;
   };
-  auto summary = RunFaultSweep(spec);
+  auto summary = RunFaultSweep(plan);
   EXPECT_EQ(summary.kinds, (std::set<std::string>{"find", "open", "size", "read", "close",
                                                   "create", "write", "syncall", "replace"}));
   EXPECT_EQ(summary.absorbed, 0);
@@ -94,17 +94,17 @@ TEST(FaultSweepTest, NodeStartUp) {
   testing::TempDir source;
   BuildStartupBoard(source.path());
 
-  SweepSpec spec;
-  spec.name = "node_start_up";
-  spec.build = CopyOf(source.path());
-  spec.run = [](FileSystem& fs, std::string& out) { return RunArgs(fs, out, {"2", "2"}); };
+  SweepPlan plan;
+  plan.name = "node_start_up";
+  plan.build = CopyOf(source.path());
+  plan.run = [](FileSystem& fs, std::string& out) { return RunArgs(fs, out, {"2", "2"}); };
   // An open of pelkcfg. or pelkfil.cfg that fails reads as a missing file.
-  spec.absorbed_codes = {2, 68};
-  spec.check = [](const SweepPoint& p, const SweepStates& s) {
+  plan.absorbed_codes = {2, 68};
+  plan.check = [](const SweepPoint& p, const SweepStates& s) {
     ExpectUnchanged(p, s, {"pelkcfg.2", "pelkfil.cfg", "MAIN/pelkfil.dat"});
     NoteAbsorbed(p, s);
   };
-  auto summary = RunFaultSweep(spec);
+  auto summary = RunFaultSweep(plan);
   EXPECT_GT(summary.points, 30);
 }
 
@@ -112,11 +112,11 @@ TEST(FaultSweepTest, Pt2p) {
   testing::TaviInstallation t;
   BuildTaviBoard(t);
 
-  SweepSpec spec;
-  spec.name = "PT2P";
-  spec.build = CopyOf(t.dir.path());
-  spec.run = [](FileSystem& fs, std::string& out) { return RunArgs(fs, out, {"PT2P", "tavi.cfg"}); };
-  spec.check = [](const SweepPoint& p, const SweepStates& s) {
+  SweepPlan plan;
+  plan.name = "PT2P";
+  plan.build = CopyOf(t.dir.path());
+  plan.run = [](FileSystem& fs, std::string& out) { return RunArgs(fs, out, {"PT2P", "tavi.cfg"}); };
+  plan.check = [](const SweepPoint& p, const SweepStates& s) {
     ExpectOldOrNew(p, s, {"pelkcfg.1", "pelkfil.cfg"});
     ExpectUnchanged(p, s, {"tavi.cfg", "MAIN/users.dat", "MAIN/message.00",
                            "MAIN/message.01", "MAIN/fildir"});
@@ -131,7 +131,7 @@ TEST(FaultSweepTest, Pt2p) {
           << tavi << " k=" << p.operation;
     }
   };
-  auto summary = RunFaultSweep(spec);
+  auto summary = RunFaultSweep(plan);
   EXPECT_GT(summary.points, 50);
 }
 
@@ -153,11 +153,11 @@ void ExpectNoNumberedFileLost(const SweepPoint& p, const SweepStates& s) {
       << "k=" << p.operation;
 }
 
-SweepSpec ReorderSweep(const std::string& name, const std::string& source) {
-  SweepSpec spec;
-  spec.name = name;
-  spec.build = CopyOf(source);
-  spec.run = [name](FileSystem& fs, std::string& out) {
+SweepPlan ReorderSweep(const std::string& name, const std::string& source) {
+  SweepPlan plan;
+  plan.name = name;
+  plan.build = CopyOf(source);
+  plan.run = [name](FileSystem& fs, std::string& out) {
     std::ostringstream stream;
     // Conference or area 0 dragged two places down, then Escape.
     auto opener = [] {
@@ -169,13 +169,13 @@ SweepSpec ReorderSweep(const std::string& name, const std::string& source) {
     out = stream.str();
     return code;
   };
-  spec.absorbed_codes = {2, 68};
-  spec.check = [](const SweepPoint& p, const SweepStates& s) {
+  plan.absorbed_codes = {2, 68};
+  plan.check = [](const SweepPoint& p, const SweepStates& s) {
     ExpectOldOrNew(p, s, {"pelkcfg.1", "pelkbmsg.cfg", "pelkfil.cfg"});
     ExpectNoNumberedFileLost(p, s);
     NoteAbsorbed(p, s);
   };
-  return spec;
+  return plan;
 }
 
 TEST(FaultSweepTest, Pcorder) {

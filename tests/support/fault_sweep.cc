@@ -77,25 +77,25 @@ struct Sandbox {
   TempDir top;
   std::string board = top / "board";
 
-  explicit Sandbox(const SweepSpec& spec) : spec_(spec) {
+  explicit Sandbox(const SweepPlan& plan) : plan_(plan) {
     fs::create_directory(top / "outside");
     WriteText(top / "outside/keep.txt", "not the board's\r\n");
   }
   void Rebuild() {
     fs::remove_all(board);
     fs::create_directory(board);
-    spec_.build(board);
+    plan_.build(board);
   }
 
  private:
-  const SweepSpec& spec_;
+  const SweepPlan& plan_;
 };
 
 }  // namespace
 
-SweepSummary RunFaultSweep(const SweepSpec& spec) {
+SweepSummary RunFaultSweep(const SweepPlan& plan) {
   SweepSummary summary;
-  Sandbox box(spec);
+  Sandbox box(plan);
   box.Rebuild();
   const Tree before = SnapshotTree(box.board);
   const Tree outside = SnapshotTree(box.top.path());
@@ -107,7 +107,7 @@ SweepSummary RunFaultSweep(const SweepSpec& spec) {
     FaultFileSystem counter(host);
     counter.set_logging(true);
     std::string out;
-    EXPECT_EQ(spec.run(counter, out), spec.clean_code) << spec.name << ":\n" << out;
+    EXPECT_EQ(plan.run(counter, out), plan.clean_code) << plan.name << ":\n" << out;
     summary.points = counter.operations();
     log = counter.log();
   }
@@ -123,14 +123,14 @@ SweepSummary RunFaultSweep(const SweepSpec& spec) {
     FaultFileSystem faulty(host);
     faulty.FailAt(k);
     SweepPoint p{k, log[k - 1], 0, "", false};
-    p.code = spec.run(faulty, p.out);
+    p.code = plan.run(faulty, p.out);
     std::string op = p.operation.substr(p.operation.find(' ') + 1);
     op = op.substr(0, op.find(' '));
     summary.kinds.insert(op);
     int reported = ReportedError(LastLine(p.out));
     if (reported >= 0) {
       ++summary.reported;
-      EXPECT_EQ(p.code, reported) << spec.name << " k=" << p.operation;
+      EXPECT_EQ(p.code, reported) << plan.name << " k=" << p.operation;
       if (op == "open" && reported != FittingError(op)) {
         // The open was taken for a missing file and a later operation on
         // that road failed for real: the report is that one's.
@@ -139,15 +139,15 @@ SweepSummary RunFaultSweep(const SweepSpec& spec) {
         summary.absorbed_operations.push_back(p.operation + " (then " +
                                               LastLine(p.out).substr(0, 17) + ")");
       } else {
-        EXPECT_EQ(reported, FittingError(op)) << spec.name << " k=" << p.operation;
+        EXPECT_EQ(reported, FittingError(op)) << plan.name << " k=" << p.operation;
       }
     } else {
       // Only an open may fail without a report: the command asked whether
       // the file is there and took the failure for "missing".
-      bool known_end = p.code == spec.clean_code;
-      for (int c : spec.absorbed_codes) known_end |= p.code == c;
+      bool known_end = p.code == plan.clean_code;
+      for (int c : plan.absorbed_codes) known_end |= p.code == c;
       p.absorbed = op == "open" && known_end;
-      EXPECT_TRUE(p.absorbed) << spec.name << " k=" << p.operation << " ended with "
+      EXPECT_TRUE(p.absorbed) << plan.name << " k=" << p.operation << " ended with "
                               << p.code << " without a report:\n" << p.out;
       if (p.absorbed) {
         ++summary.absorbed;
@@ -158,25 +158,25 @@ SweepSummary RunFaultSweep(const SweepSpec& spec) {
     Tree all = SnapshotTree(box.top.path());
     for (const auto& [path, bytes] : outside) {
       if (path.rfind("board", 0) == 0) continue;
-      EXPECT_EQ(FileIn(all, path), bytes) << spec.name << " k=" << p.operation
+      EXPECT_EQ(FileIn(all, path), bytes) << plan.name << " k=" << p.operation
                                           << " changed " << path;
     }
     for (const auto& [path, bytes] : all) {
       if (path.rfind("board", 0) == 0) continue;
-      EXPECT_TRUE(outside.count(path)) << spec.name << " k=" << p.operation
+      EXPECT_TRUE(outside.count(path)) << plan.name << " k=" << p.operation
                                        << " wrote " << path << " outside the board";
     }
     const Tree after = SnapshotTree(box.board);
-    spec.check(p, SweepStates{before, clean, after});
+    plan.check(p, SweepStates{before, clean, after});
   }
-  std::cout << "[ sweep    ] " << spec.name << ": " << summary.points
+  std::cout << "[ sweep    ] " << plan.name << ": " << summary.points
             << " failure points, " << summary.reported
             << " ended with the run-time error report, " << summary.absorbed
             << " open failures taken for a missing file\n";
   for (const std::string& op : summary.absorbed_operations) {
     std::cout << "[ sweep    ]   taken for missing: " << op << "\n";
   }
-  ::testing::Test::RecordProperty(spec.name + "_failure_points",
+  ::testing::Test::RecordProperty(plan.name + "_failure_points",
                                   static_cast<int>(summary.points));
   return summary;
 }

@@ -44,7 +44,7 @@ struct SweepStates {
   const Tree& after;
 };
 
-struct SweepSpec {
+struct SweepPlan {
   std::string name;
   // Writes the board into the (empty) host folder.
   std::function<void(const std::string& board)> build;
@@ -65,12 +65,12 @@ struct SweepSummary {
   long absorbed = 0;   // open failures taken for a missing file (some of
                        // which end with a later operation's report)
   std::vector<std::string> absorbed_operations;
-  std::set<std::string> kinds;
-  std::set<std::string> changed_by_clean_run;  // paths, relative to the board  // "open", "write"... of the failed operations
+  std::set<std::string> kinds;                 // "open", "write"... of the failed operations
+  std::set<std::string> changed_by_clean_run;  // paths, relative to the board
 };
 
 // Runs the sweep with GoogleTest assertions and prints one summary line.
-SweepSummary RunFaultSweep(const SweepSpec& spec);
+SweepSummary RunFaultSweep(const SweepPlan& plan);
 
 // A breach of "wholly old or wholly new" for `path` (relative to the board),
 // as text for a failure message, or empty when the file is either.
