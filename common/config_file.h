@@ -3,6 +3,7 @@
 // its start.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "formats/config_record.h"
@@ -11,6 +12,9 @@
 namespace pelk {
 
 ConfigRecord LoadConfig(FileSystem& fs, const std::string& path);
+// Like LoadConfig, but returns nothing, having read nothing, when the file
+// cannot be opened (missing or read-only).
+std::optional<ConfigRecord> TryLoadConfig(FileSystem& fs, const std::string& path);
 // Creates or replaces the file with the record's 1898 bytes, through a
 // temporary file, so that it is never found half-written.
 void SaveConfig(FileSystem& fs, const std::string& path, const ConfigRecord& record);

@@ -91,8 +91,7 @@ FileAreaIndex ScanFileDatabase(Context& ctx, size_t area_count) {
 void RebuildFileAreaIndex(Context& ctx, bool force) {
   size_t area_count = CountFileAreas(ctx);
   std::string index_path = InDir(ctx.config.MainDir, "pelkfil.idx");
-  auto index_file = ctx.fs.TryOpen(index_path, OpenMode::kReadWrite);
-  if (!index_file) index_file = ctx.fs.Create(index_path);
+  auto index_file = ctx.fs.OpenOrCreate(index_path);
   if (!force && index_file->Size() == FileAreaIndex::SizeFor(area_count)) {
     index_file->Close();
     return;

@@ -12,16 +12,11 @@
 namespace pelk {
 namespace {
 
-std::unique_ptr<File> OpenOrCreate(FileSystem& fs, const std::string& path) {
-  auto file = fs.TryOpen(path, OpenMode::kReadWrite);
-  return file ? std::move(file) : fs.Create(path);
-}
-
 // pelknode. ends with exactly NodeCount records: missing ones are added as
 // initial records, surplus ones dropped, and in the node start-up form this
 // node's record starts afresh.
 void UpdateNodeStatusFile(Context& ctx) {
-  auto file = OpenOrCreate(ctx.fs, InDir(ctx.config.NodeDir, "pelknode."));
+  auto file = ctx.fs.OpenOrCreate(InDir(ctx.config.NodeDir, "pelknode."));
   const uint64_t node_count = ctx.config.NodeCount;
   const auto initial = NodeStatusRecord::Initial().Encode();
   uint64_t records = file->Size() / NodeStatusRecord::kSize;
@@ -56,7 +51,7 @@ void EnsureEventCalendar(Context& ctx) {
 }
 
 void EnsureSystemNote(Context& ctx) {
-  OpenOrCreate(ctx.fs, InDir(ctx.config.MainDir, "sysnote"))->Close();
+  ctx.fs.OpenOrCreate(InDir(ctx.config.MainDir, "sysnote"))->Close();
 }
 
 std::array<uint8_t, DailyStatsRecord::kSize> NewDay(uint8_t day_of_week) {
@@ -111,10 +106,9 @@ void UpdateStatistics(Context& ctx) {
 
 bool NodeStartUp(Context& ctx) {
   std::string path = "pelkcfg." + ctx.ConfigSuffix;
-  auto probe = ctx.fs.TryOpen(path, OpenMode::kReadWrite);
-  if (!probe) return false;
-  probe->Close();
-  ctx.config = LoadConfig(ctx.fs, path);
+  std::optional<ConfigRecord> config = TryLoadConfig(ctx.fs, path);
+  if (!config) return false;
+  ctx.config = *config;
   UpdateNodeStatusFile(ctx);
   EnsureEventCalendar(ctx);
   EnsureSystemNote(ctx);

@@ -11,14 +11,14 @@ std::string DirectoryOf(const std::string& path) {
   return end == std::string::npos ? "" : path.substr(0, end + 1);
 }
 
+}  // namespace
+
 void RemoveQuietly(FileSystem& fs, const std::string& path) {
   try {
     if (fs.Exists(path)) fs.Remove(path);
   } catch (const DosError&) {
   }
 }
-
-}  // namespace
 
 void ReplaceFileContent(FileSystem& fs, const std::string& target,
                         const std::string& temp_name, std::span<const uint8_t> bytes) {

@@ -13,6 +13,10 @@
 
 namespace pelk {
 
+// Removes a leftover temporary file after a failure, swallowing errors:
+// the failure that led here is the one to report.
+void RemoveQuietly(FileSystem& fs, const std::string& path);
+
 // `temp_name` is a bare file name; it is put in `target`'s directory.
 void ReplaceFileContent(FileSystem& fs, const std::string& target,
                         const std::string& temp_name, std::span<const uint8_t> bytes);

@@ -32,6 +32,11 @@ std::unique_ptr<File> FileSystem::TryOpen(const std::string& path,
   }
 }
 
+std::unique_ptr<File> FileSystem::OpenOrCreate(const std::string& path) {
+  auto file = TryOpen(path, OpenMode::kReadWrite);
+  return file ? std::move(file) : Create(path);
+}
+
 static bool GlobMatch(const char* p, const char* n) {
   for (;;) {
     if (*p == '\0') return *n == '\0';

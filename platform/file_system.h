@@ -92,6 +92,9 @@ class FileSystem {
   // (missing, read-only, a directory: errors 2, 3 and 5): the program's
   // "does it exist" test. Other failures are thrown.
   std::unique_ptr<File> TryOpen(const std::string& path, OpenMode mode);
+  // Opens the file for reading and writing, creating it empty when it
+  // cannot be opened (TryOpen's sense).
+  std::unique_ptr<File> OpenOrCreate(const std::string& path);
   // True when an entry of that name (a file or a folder) exists in any
   // letter case: a rename to that name would fail.
   virtual bool Exists(const std::string& path) = 0;

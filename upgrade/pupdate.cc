@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/replace_file.h"
 #include "common/text.h"
 #include "formats/config_record.h"
 #include "platform/dos_error.h"
@@ -50,7 +51,9 @@ class PendingReplacements {
   explicit PendingReplacements(FileSystem& fs) : fs_(fs) {}
   // A failure before Commit() finished leaves no temporary file behind.
   ~PendingReplacements() {
-    for (const auto& p : pending_) RemoveQuietly(p.temp);
+    for (size_t i = replaced_; i < pending_.size(); ++i) {
+      RemoveQuietly(fs_, pending_[i].temp);
+    }
   }
 
   void Add(const std::string& target, std::span<const uint8_t> bytes) {
@@ -64,9 +67,8 @@ class PendingReplacements {
   void Commit() {
     if (pending_.empty()) return;
     fs_.SyncAll("");
-    while (!pending_.empty()) {
-      fs_.Replace(pending_.front().temp, pending_.front().target);
-      pending_.erase(pending_.begin());
+    for (; replaced_ < pending_.size(); ++replaced_) {
+      fs_.Replace(pending_[replaced_].temp, pending_[replaced_].target);
     }
   }
 
@@ -75,17 +77,9 @@ class PendingReplacements {
     std::string temp;
     std::string target;
   };
-  // Errors are swallowed: the failure that brought us here is the one to
-  // report.
-  void RemoveQuietly(const std::string& temp) {
-    try {
-      if (fs_.Exists(temp)) fs_.Remove(temp);
-    } catch (const DosError&) {
-    }
-  }
-
   FileSystem& fs_;
   std::vector<Pending> pending_;
+  size_t replaced_ = 0;  // pending_[0 .. replaced_) are in place
 };
 
 // Brings one file from the group's source layout (group.first bytes) to
