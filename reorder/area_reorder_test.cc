@@ -16,6 +16,8 @@ namespace {
 
 using testing::MakeFileRecord;
 using testing::ReadText;
+using testing::Driver;
+using testing::ErrorOf;
 using testing::ReorderBoard;
 using testing::SnapshotDiff;
 using testing::WriteText;
@@ -47,25 +49,6 @@ void SetUpBoard(ReorderBoard& board) {
   WriteText(board.Main("pelkfres.005"), "fres 5");
   WriteText(board.Info("fileinfo.000"), "info 0");
   WriteText(board.Info("fileinfo.001"), "info 1");
-}
-
-struct Driver {
-  std::ostringstream out;
-  Context ctx;
-  Driver(FileSystem& fs, const ConfigRecord& config) : ctx(fs, out, {}) {
-    ctx.config = config;
-  }
-};
-
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DosError& e) {
-    return e.code();
-  } catch (const ProgramExit& e) {
-    return -e.exit_code();
-  }
-  return 0;
 }
 
 TEST(ReadAreaLines, Table) {

@@ -17,6 +17,8 @@ namespace {
 
 using testing::MakeFileRecord;
 using testing::ReadText;
+using testing::Driver;
+using testing::ErrorOf;
 using testing::ReorderBoard;
 using testing::WriteText;
 
@@ -47,25 +49,6 @@ void SetUpBoard(ReorderBoard& board) {
   board.WriteFileDb({MakeFileRecord(4, 0, 0), MakeFileRecord(132, 0, 5),
                      MakeFileRecord(0, 0, 0), MakeFileRecord(2, 0, 0),
                      MakeFileRecord(4, 0, 30), MakeFileRecord(4, 0, 1000)});
-}
-
-struct Driver {
-  std::ostringstream out;
-  Context ctx;
-  Driver(FileSystem& fs, const ConfigRecord& config) : ctx(fs, out, {}) {
-    ctx.config = config;
-  }
-};
-
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DosError& e) {
-    return e.code();
-  } catch (const ProgramExit& e) {
-    return -e.exit_code();
-  }
-  return 0;
 }
 
 TEST(CheckConferenceCount, Limits) {

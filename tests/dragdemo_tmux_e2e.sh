@@ -10,10 +10,6 @@ dragdemo="$(cd "$2" && pwd)/dragdemo"
 work="$(mktemp -d)"
 trap 'tmux_stop; rm -rf "$work"' EXIT
 
-expect_line() {  # FILE LINE
-  grep -qxF -- "$2" "$1" || { cat "$1" >&2; fail "$1 lacks the line \"$2\""; }
-}
-
 # Without a controlling terminal: one line, exit code 97.
 if command -v setsid >/dev/null; then
   setsid -w "$dragdemo" 5 </dev/null >"$work/notty.txt" 2>&1

@@ -6,22 +6,8 @@ set -uo pipefail
 source "$(dirname "$0")/tmux_lib.sh"
 tmux_require
 
-prog="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-board_tool="$(cd "$2" && pwd)/reorder_board"
-[[ -x "$board_tool" ]] || fail "no reorder_board in $2"
-work="$(mktemp -d)"
-trap 'tmux_stop; rm -rf "$work"' EXIT
-"$board_tool" "$work" 30 3 >/dev/null || fail "cannot write the board"
+reorder_board "$1" "$2" 30 3
 
-expect_line() {  # FILE LINE
-  tr -d '\r' <"$1" | grep -qxF -- "$2" || { cat "$1" >&2; fail "$1 lacks the line \"$2\""; }
-}
-expect_text() {  # FILE TEXT
-  [[ "$(cat "$1")" == "$2" ]] || fail "$1 holds \"$(cat "$1")\", not \"$2\""
-}
-word_at() {  # FILE OFFSET: the 16-bit word there
-  od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '
-}
 
 tmux_start_program "$work" 80 25 "$prog" PCORDER
 tmux_wait_text "Space to toggle dragging"

@@ -6,21 +6,10 @@ set -uo pipefail
 source "$(dirname "$0")/tmux_lib.sh"
 tmux_require
 
-prog="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-board_tool="$(cd "$2" && pwd)/reorder_board"
-[[ -x "$board_tool" ]] || fail "no reorder_board in $2"
-work="$(mktemp -d)"
-trap 'tmux_stop; rm -rf "$work"' EXIT
-"$board_tool" "$work" 24 5 >/dev/null || fail "cannot write the board"
+reorder_board "$1" "$2" 24 5
 
-expect_line() {  # FILE LINE
-  tr -d '\r' <"$1" | grep -qxF -- "$2" || { cat "$1" >&2; fail "$1 lacks the line \"$2\""; }
-}
-expect_text() {  # FILE TEXT
-  [[ "$(cat "$1")" == "$2" ]] || fail "$1 holds \"$(cat "$1")\", not \"$2\""
-}
 area_of() {  # RECORD: AreaNumber of that record of pelkfil.dat
-  od -An -tu2 -j $(($1 * 149 + 129)) -N2 "$work/MAIN/pelkfil.dat" | tr -d ' '
+  word_at "$work/MAIN/pelkfil.dat" $(($1 * 149 + 129))
 }
 
 tmux_start_program "$work" 80 25 "$prog" PFORDER

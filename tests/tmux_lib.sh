@@ -22,6 +22,13 @@
 #   tmux_check_restored DIR           fails unless the program's end left the
 #                                     terminal as it found it
 #   fail MESSAGE                      report and exit 1
+#   expect_line FILE LINE             fails unless FILE has LINE (CR ignored)
+#   expect_text FILE TEXT             fails unless FILE holds exactly TEXT
+#   word_at FILE OFFSET               the 16-bit little-endian word there
+#   reorder_board PELKUTLS BUILD-DIR CONFERENCES AREAS
+#                                     sets prog (absolute path of PELKUTLS)
+#                                     and work (a fresh folder, removed at
+#                                     the end, holding a sample board)
 
 TMUX_SOCKET="pelk-e2e-$$"
 TMUX_SESSION="e2e"
@@ -112,4 +119,26 @@ tmux_check_restored() {
   [[ "$(tmux_pane_flag '#{cursor_flag}')" == 1 ]] || fail "cursor still hidden"
   [[ "$(tmux_pane_flag '#{keypad_cursor_flag}')" == 0 ]] || fail "cursor keys left in keypad mode"
   tmux_screen | grep -qF BEFORE-PROGRAM || fail "the screen before the program was not restored"
+}
+
+expect_line() {
+  tr -d '\r' <"$1" | grep -qxF -- "$2" || { cat "$1" >&2; fail "$1 lacks the line \"$2\""; }
+}
+
+expect_text() {
+  [[ "$(cat "$1")" == "$2" ]] || fail "$1 holds \"$(cat "$1")\", not \"$2\""
+}
+
+word_at() {
+  od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '
+}
+
+reorder_board() {
+  prog="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+  local board_tool
+  board_tool="$(cd "$2" && pwd)/reorder_board"
+  [[ -x "$board_tool" ]] || fail "no reorder_board in $2"
+  work="$(mktemp -d)"
+  trap 'tmux_stop; rm -rf "$work"' EXIT
+  "$board_tool" "$work" "$3" "$4" >/dev/null || fail "cannot write the board"
 }

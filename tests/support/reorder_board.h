@@ -7,12 +7,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/context.h"
 #include "formats/config_record.h"
 #include "formats/file_record.h"
+#include "platform/dos_error.h"
 #include "platform/host_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,6 +26,27 @@ namespace pelk::testing {
 // tells records apart.
 FileRecord MakeFileRecord(uint8_t kind, uint16_t area, uint16_t conference,
                           const std::string& name = "FILE.ZIP");
+
+// A driver's context on a board: its output and the loaded configuration.
+struct Driver {
+  std::ostringstream out;
+  Context ctx;
+  Driver(FileSystem& fs, const ConfigRecord& config) : ctx(fs, out, {}) {
+    ctx.config = config;
+  }
+};
+
+// What `f` ended with: 0, the DOS error number, or minus an exit code.
+inline int ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const DosError& e) {
+    return e.code();
+  } catch (const ProgramExit& e) {
+    return -e.exit_code();
+  }
+  return 0;
+}
 
 class ReorderBoard {
  public:
