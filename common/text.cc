@@ -27,8 +27,12 @@ char UpperCaseChar(char c) {
 
 std::string UpperCase(const std::string& text) {
   std::string result = text;
-  for (char& c : result) c = UpperCaseChar(c);
+  UpperCaseInPlace(result);
   return result;
+}
+
+void UpperCaseInPlace(std::string& text) {
+  for (char& c : text) c = UpperCaseChar(c);
 }
 
 }  // namespace pelk

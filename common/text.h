@@ -19,6 +19,7 @@ std::string TwoDigit(int32_t n);
 // Upper case of a code page 437 string: a to z, and the letters
 // a-ring, a-umlaut, o-umlaut, u-umlaut, e-acute, c-cedilla, n-tilde and ae.
 std::string UpperCase(const std::string& text);
+void UpperCaseInPlace(std::string& text);
 char UpperCaseChar(char c);
 
 }  // namespace pelk

@@ -26,11 +26,18 @@ void WriteAreaList(Context& ctx, const TaviConfig& tavi) {
 }  // namespace
 
 std::optional<FileRecord> ConvertFileEntry(const TaviFileEntry& e, const TaviUsers& users) {
-  if (e.Used == 0 || e.AreaNumber < 0) return std::nullopt;
-  SplitPath split = SplitDosPath(UpperCase(e.Path), 60, 12);
   FileRecord r;
-  r.FileDir = split.dir;
-  r.FileName = split.name;
+  if (!ConvertFileEntry(e, users, r)) return std::nullopt;
+  return r;
+}
+
+bool ConvertFileEntry(const TaviFileEntry& e, const TaviUsers& users, FileRecord& r) {
+  if (e.Used == 0 || e.AreaNumber < 0) return false;
+  // Upper-casing leaves colons and backslashes alone, so the parts can be
+  // upper-cased after the split.
+  SplitDosPath(e.Path, 60, 12, r.FileDir, r.FileName);
+  UpperCaseInPlace(r.FileDir);
+  UpperCaseInPlace(r.FileName);
   r.Description = e.Description;
   r.DateTime = e.DateTime;
   r.FileSize = e.FileSize;
@@ -40,7 +47,8 @@ std::optional<FileRecord> ConvertFileEntry(const TaviFileEntry& e, const TaviUse
   r.Kind = e.Flag138 != 0 ? kKindRenumbered : kKindFixedArea;
   r.ValueB = e.Word139 == -1 ? 0 : static_cast<uint16_t>(e.Word139);
   r.Conference = 0;
-  return r;
+  r.Reserved = {};
+  return true;
 }
 
 void ConvertFileDirectory(Context& ctx, const TaviConfig& tavi, const TaviUsers& users) {
@@ -50,9 +58,12 @@ void ConvertFileDirectory(Context& ctx, const TaviConfig& tavi, const TaviUsers&
   RecordReader in(*in_file, TaviFileEntry::kSize);
   BufferedWriter out(*out_file);
   KeepWrittenOnFailure(out, [&] {
+    TaviFileEntry entry;
+    FileRecord record;
     for (auto bytes = in.Next(); !bytes.empty(); bytes = in.Next()) {
-      if (auto record = ConvertFileEntry(TaviFileEntry::Decode(bytes), users)) {
-        out.Append(record->Encode());
+      TaviFileEntry::Decode(bytes, entry);
+      if (ConvertFileEntry(entry, users, record)) {
+        record.EncodeTo(out.Extend(FileRecord::kSize));
         ShowMark(ctx.out, '*');
       }
     }

@@ -18,6 +18,10 @@ namespace pelk {
 // The record for a TAVI entry, or nothing for an entry not in use.
 std::optional<FileRecord> ConvertFileEntry(const TaviFileEntry& entry,
                                            const TaviUsers& users);
+// The same into `record` (every field set, its strings keep their room);
+// false for an entry not in use, with `record` left as it was.
+bool ConvertFileEntry(const TaviFileEntry& entry, const TaviUsers& users,
+                      FileRecord& record);
 
 void ConvertFileDirectory(Context& ctx, const TaviConfig& tavi, const TaviUsers& users);
 

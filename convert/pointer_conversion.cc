@@ -41,7 +41,7 @@ void ConvertConferencePointers(Context& ctx, const TaviConfig& tavi,
       out.Append(tavi.ConferenceNameHeads[c]);
       out.Append(ConferencePointer(tavi.ConferenceFlags[c], tavi.ConferenceWords[c]).Encode());
       out.Append(users.pointer_records[c]);
-      for (size_t n = 0; n < users.count(); ++n) ShowRecordRead(ctx.out, n);
+      ShowRecordsRead(ctx.out, users.count());
     });
     out.Flush();
     file->Close();

@@ -19,6 +19,14 @@ inline void ShowRecordRead(std::ostream& out, uint64_t n) {
   if ((n + 1) % 16 == 0) ShowMark(out, '.');
 }
 
+// The dots for `count` records shown at once: the same characters as
+// ShowRecordRead for records 0 to count - 1, in one write.
+inline void ShowRecordsRead(std::ostream& out, uint64_t count) {
+  if (count < 16) return;
+  out << std::string(count / 16, '.');
+  out.flush();
+}
+
 inline void ShowLine(std::ostream& out, const std::string& text = "") {
   out << text << '\n';
   out.flush();

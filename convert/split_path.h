@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pelk {
 
@@ -13,6 +14,9 @@ struct SplitPath {
   std::string name;  // "DOOR.EXE", or empty when the path ends in "\"
 };
 
-SplitPath SplitDosPath(const std::string& path, size_t dir_limit, size_t name_limit);
+SplitPath SplitDosPath(std::string_view path, size_t dir_limit, size_t name_limit);
+// The same into `dir` and `name`, which keep their room.
+void SplitDosPath(std::string_view path, size_t dir_limit, size_t name_limit,
+                  std::string& dir, std::string& name);
 
 }  // namespace pelk

@@ -88,8 +88,10 @@ TaviUsers ConvertUsers(Context& ctx, int high_conference) {
   users.UserNumberMap.reserve(expected);
   users.MessageNames.reserve(expected);
   users.pointer_records.resize(static_cast<size_t>(high_conference) + 1);
+  // Room for every record from the start; cut to the users taken over at
+  // the end.
   for (auto& records : users.pointer_records) {
-    records.reserve(expected * PointerRecord::kSize);
+    records.resize(expected * PointerRecord::kSize);
   }
   uint16_t written = 0;
   TaviUserRecord t;
@@ -104,15 +106,21 @@ TaviUsers ConvertUsers(Context& ctx, int high_conference) {
       auto record = converted.Encode();
       users_out.Append(record);
       index_out.Append(UserIndexEntry::Encode(record));
+      size_t at = size_t{written} * PointerRecord::kSize;
       users.UserNumberMap.push_back(written++);
       for (size_t c = 0; c < users.pointer_records.size(); ++c) {
-        auto pointer = UserPointer(t.Conferences[c]).Encode();
-        users.pointer_records[c].insert(users.pointer_records[c].end(), pointer.begin(),
-                                        pointer.end());
+        std::vector<uint8_t>& records = users.pointer_records[c];
+        if (records.size() < at + PointerRecord::kSize) {
+          records.resize(at + PointerRecord::kSize);  // the file grew meanwhile
+        }
+        UserPointer(t.Conferences[c]).EncodeTo(std::span(records).subspan(at, PointerRecord::kSize));
       }
     }
     users.MessageNames.push_back(MessageName(t.Name));
     ShowRecordRead(ctx.out, n);
+  }
+  for (auto& records : users.pointer_records) {
+    records.resize(size_t{written} * PointerRecord::kSize);
   }
   users_out.Flush();
   index_out.Flush();

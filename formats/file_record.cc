@@ -23,8 +23,12 @@ enum Offset : size_t {
 }  // namespace
 
 std::array<uint8_t, FileRecord::kSize> FileRecord::Encode() const {
-  std::array<uint8_t, kSize> bytes{};
-  std::span<uint8_t> b(bytes);
+  std::array<uint8_t, kSize> bytes;
+  EncodeTo(bytes);
+  return bytes;
+}
+
+void FileRecord::EncodeTo(std::span<uint8_t> b) const {
   PutString(b, kFileName, 12, FileName);
   PutString(b, kFileDir, 60, FileDir);
   PutString(b, kDescription, 40, Description);
@@ -37,7 +41,6 @@ std::array<uint8_t, FileRecord::kSize> FileRecord::Encode() const {
   PutU16(b, kValueB, ValueB);
   PutU16(b, kConference, Conference);
   std::copy(Reserved.begin(), Reserved.end(), b.begin() + kReserved);
-  return bytes;
 }
 
 FileRecord FileRecord::Decode(std::span<const uint8_t> b) {

@@ -34,6 +34,8 @@ struct FileRecord {
   uint8_t KindCode() const { return Kind & 0x7F; }
 
   std::array<uint8_t, kSize> Encode() const;
+  // Encodes into `bytes` (kSize bytes), every byte written.
+  void EncodeTo(std::span<uint8_t> bytes) const;
   static FileRecord Decode(std::span<const uint8_t> bytes);
   friend bool operator==(const FileRecord&, const FileRecord&) = default;
 };

@@ -38,9 +38,14 @@ std::array<uint8_t, TaviFileEntry::kSize> TaviFileEntry::Encode() const {
 
 TaviFileEntry TaviFileEntry::Decode(std::span<const uint8_t> b) {
   TaviFileEntry e;
+  Decode(b, e);
+  return e;
+}
+
+void TaviFileEntry::Decode(std::span<const uint8_t> b, TaviFileEntry& e) {
   e.Used = GetU8(b, kUsed);
-  e.Path = GetString(b, kPath, 60);
-  e.Description = GetString(b, kDescription, 40);
+  GetString(b, kPath, 60, e.Path);
+  GetString(b, kDescription, 40, e.Description);
   std::copy_n(b.begin() + kDateTime, 6, e.DateTime.begin());
   e.FileSize = GetU32(b, kFileSize);
   e.UserNumber = GetI16(b, kUserNumber);
@@ -48,7 +53,6 @@ TaviFileEntry TaviFileEntry::Decode(std::span<const uint8_t> b) {
   e.AreaNumber = GetI16(b, kAreaNumber);
   e.Flag138 = GetU8(b, kFlag138);
   e.Word139 = GetI16(b, kWord139);
-  return e;
 }
 
 }  // namespace pelk

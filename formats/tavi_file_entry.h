@@ -26,6 +26,8 @@ struct TaviFileEntry {
 
   std::array<uint8_t, kSize> Encode() const;
   static TaviFileEntry Decode(std::span<const uint8_t> bytes);
+  // The same into `e`, whose strings keep their room.
+  static void Decode(std::span<const uint8_t> bytes, TaviFileEntry& e);
 };
 
 }  // namespace pelk

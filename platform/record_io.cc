@@ -10,22 +10,23 @@ namespace pelk {
 RecordReader::RecordReader(File& file, size_t record_size, size_t buffer_bytes)
     : file_(file),
       record_size_(record_size),
-      buf_(std::max(buffer_bytes / record_size, size_t{1}) * record_size) {}
+      capacity_(std::max(buffer_bytes / record_size, size_t{1}) * record_size),
+      buf_(new uint8_t[capacity_]) {}
 
 std::span<const uint8_t> RecordReader::Next() {
   if (end_ - begin_ < record_size_) {
-    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    std::memmove(buf_.get(), buf_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
     while (end_ < record_size_) {
-      size_t n = file_.ReadSome(std::span<uint8_t>(buf_).subspan(end_));
+      size_t n = file_.ReadSome(std::span<uint8_t>(buf_.get() + end_, capacity_ - end_));
       if (n == 0) break;
       end_ += n;
     }
     if (end_ == 0) return {};
     if (end_ < record_size_) throw DosError(kReadPastEnd, "read", file_.path());
   }
-  std::span<const uint8_t> record(buf_.data() + begin_, record_size_);
+  std::span<const uint8_t> record(buf_.get() + begin_, record_size_);
   begin_ += record_size_;
   ++count_;
   return record;

@@ -29,7 +29,8 @@ class RecordReader {
  private:
   File& file_;
   size_t record_size_;
-  std::vector<uint8_t> buf_;
+  size_t capacity_;
+  std::unique_ptr<uint8_t[]> buf_;  // left uninitialised: only read bytes are handed out
   size_t begin_ = 0;
   size_t end_ = 0;
   uint64_t count_ = 0;
