@@ -10,6 +10,9 @@ namespace pelk {
 namespace {
 
 constexpr uint8_t kPlaceholderFlags = 5;
+// How many records ahead the names are fetched: far enough for a fetch
+// from memory to finish before the message is converted.
+constexpr size_t kNamePrefetchDistance = 8;
 
 uint16_t Link(int16_t tavi_link) {
   return tavi_link == -1 ? 0 : static_cast<uint16_t>(tavi_link);
@@ -90,6 +93,9 @@ void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& use
     KeepWrittenOnFailure(out, [&] {
       TaviMessage message;
       for (auto bytes = in.Next(); !bytes.empty(); bytes = in.Next()) {
+        if (auto ahead = in.PeekBuffered(kNamePrefetchDistance); !ahead.empty()) {
+          converter.Prefetch(TaviMessage::PartiesOf(ahead));
+        }
         TaviMessage::Decode(bytes, message);
         converter.Add(message, [&out](const MessageHeader& h) {
           h.EncodeTo(out.Extend(MessageHeader::kSize));

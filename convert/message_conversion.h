@@ -32,6 +32,13 @@ class MessageBaseConverter {
   void Add(const TaviMessage& message, std::vector<MessageHeader>& out) {
     Add(message, [&out](const MessageHeader& h) { out.push_back(h); });
   }
+  // Starts fetching the names of users `parties` from the users' table, so
+  // that a message a few records on finds them in the cache.
+  void Prefetch(std::array<int16_t, 2> parties) const {
+    for (int16_t n : parties) {
+      if (n >= 0) users_.MessageNames.Prefetch(static_cast<size_t>(n));
+    }
+  }
 
  private:
   void Party(int16_t tavi_number, std::string& name, uint16_t& user) const;

@@ -48,6 +48,10 @@ class NameTable {
     name.copy(slot + 1, length);
   }
   size_t size() const { return slots_.size() / kSlot; }
+  // Asks the processor to fetch name n's slot ahead of its use.
+  void Prefetch(size_t n) const {
+    if (n < size()) __builtin_prefetch(slots_.data() + n * kSlot);
+  }
   std::string_view operator[](size_t n) const {
     const char* slot = slots_.data() + n * kSlot;
     return {slot + 1, static_cast<unsigned char>(slot[0])};

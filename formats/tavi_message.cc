@@ -46,6 +46,10 @@ TaviMessage TaviMessage::Decode(std::span<const uint8_t> b) {
   return m;
 }
 
+std::array<int16_t, 2> TaviMessage::PartiesOf(std::span<const uint8_t> b) {
+  return {GetI16(b, kSender), GetI16(b, kAddressee)};
+}
+
 void TaviMessage::Decode(std::span<const uint8_t> b, TaviMessage& m) {
   m.Number = GetI16(b, kNumber);
   m.FirstFlag = GetU8(b, kFirstFlag);

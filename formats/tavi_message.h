@@ -34,6 +34,8 @@ struct TaviMessage {
   static TaviMessage Decode(std::span<const uint8_t> bytes);
   // Decodes into `m`, whose string keeps its room from record to record.
   static void Decode(std::span<const uint8_t> bytes, TaviMessage& m);
+  // Sender and addressee of an encoded record, without decoding the rest.
+  static std::array<int16_t, 2> PartiesOf(std::span<const uint8_t> bytes);
 };
 
 // The value of a 48-bit real truncated toward zero, or nothing when its

@@ -369,7 +369,7 @@ void HostFileSystem::Rename(const std::string& from, const std::string& to) {
   }
   std::string target = dst.dir + "/" + dst.name;
   struct timespec src_before = TimeBeforeChange(src.dir);
-  struct timespec dst_before = TimeBeforeChange(dst.dir);
+  struct timespec dst_before = src.dir == dst.dir ? src_before : TimeBeforeChange(dst.dir);
   long rc = ::syscall(SYS_renameat2, AT_FDCWD, src.Path().c_str(), AT_FDCWD,
                       target.c_str(), 1u /* RENAME_NOREPLACE */);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
@@ -401,12 +401,13 @@ void HostFileSystem::Replace(const std::string& from, const std::string& to) {
   if (dst.name.empty()) throw DosError(kPathNotFound, "rename", to);
   CheckWritable(dst, "rename", to);
   // The new file takes the place of the old one with its permissions.
-  struct stat st;
-  if (!dst.existing.empty() && StatLocated(dst, &st)) {
+  struct stat st, src_st;
+  if (!dst.existing.empty() && StatLocated(dst, &st) &&
+      !(StatLocated(src, &src_st) && (src_st.st_mode & 07777) == (st.st_mode & 07777))) {
     ::chmod(src.Path().c_str(), st.st_mode & 07777);
   }
   struct timespec src_before = TimeBeforeChange(src.dir);
-  struct timespec dst_before = TimeBeforeChange(dst.dir);
+  struct timespec dst_before = src.dir == dst.dir ? src_before : TimeBeforeChange(dst.dir);
   if (::rename(src.Path().c_str(), dst.Path().c_str()) != 0) {
     throw DosError(errno == ENOSPC ? kWriteFault : kAccessDenied, "rename", from,
                    "to " + to);
@@ -446,9 +447,15 @@ std::vector<std::string> HostFileSystem::Find(const std::string& dir,
   while (struct dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    struct stat st;
-    if (!StatPath(loc.dir + "/" + name, &st) || !S_ISREG(st.st_mode)) continue;
-    if (WildcardMatch(pattern, name)) names.push_back(name);
+    if (!WildcardMatch(pattern, name)) continue;
+    // The listing's own file type where it gives one; a link (followed)
+    // or an unknown type takes a stat.
+    if (e->d_type != DT_REG) {
+      struct stat st;
+      if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+      if (!StatPath(loc.dir + "/" + name, &st) || !S_ISREG(st.st_mode)) continue;
+    }
+    names.push_back(name);
   }
   ::closedir(d);
   std::sort(names.begin(), names.end());

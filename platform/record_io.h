@@ -23,6 +23,14 @@ class RecordReader {
   // The next record, or an empty span at the end of the file. The span stays
   // valid until the next call.
   std::span<const uint8_t> Next();
+  // The record that the (ahead + 1)th call of Next() from now will hand
+  // out, when it is already in the buffer (empty otherwise); reads nothing
+  // and advances nothing.
+  std::span<const uint8_t> PeekBuffered(size_t ahead = 0) const {
+    size_t at = begin_ + ahead * record_size_;
+    if (at > end_ || end_ - at < record_size_) return {};
+    return {buf_.get() + at, record_size_};
+  }
   // Number of records handed out so far.
   uint64_t count() const { return count_; }
 
