@@ -36,7 +36,9 @@ class MessageBaseConverter {
   // that a message a few records on finds them in the cache.
   void Prefetch(std::array<int16_t, 2> parties) const {
     for (int16_t n : parties) {
-      if (n >= 0) users_.MessageNames.Prefetch(static_cast<size_t>(n));
+      if (n < 0 || static_cast<size_t>(n) >= users_.count()) continue;
+      users_.MessageNames.Prefetch(static_cast<size_t>(n));
+      PrefetchLine(&users_.UserNumberMap[static_cast<size_t>(n)]);
     }
   }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/context.h"
+#include "common/prefetch.h"
 #include "formats/tavi_config.h"
 #include "formats/tavi_user.h"
 #include "formats/user_record.h"
@@ -36,30 +37,34 @@ class NameTable {
   NameTable(std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) push_back(name);
   }
-  void reserve(size_t n) { slots_.reserve(n * kSlot); }
+  void reserve(size_t n) { slots_.reserve(n); }
   void push_back(std::string_view name) {
-    slots_.resize(slots_.size() + kSlot);
+    slots_.emplace_back();
     Set(size() - 1, name);
   }
   void Set(size_t n, std::string_view name) {
     size_t length = name.size() < kMaxLength ? name.size() : kMaxLength;
-    char* slot = slots_.data() + n * kSlot;
+    char* slot = slots_[n].bytes;
     slot[0] = static_cast<char>(length);
     name.copy(slot + 1, length);
   }
-  size_t size() const { return slots_.size() / kSlot; }
+  size_t size() const { return slots_.size(); }
   // Asks the processor to fetch name n's slot ahead of its use.
   void Prefetch(size_t n) const {
-    if (n < size()) __builtin_prefetch(slots_.data() + n * kSlot);
+    if (n < size()) PrefetchLine(slots_[n].bytes);
   }
   std::string_view operator[](size_t n) const {
-    const char* slot = slots_.data() + n * kSlot;
+    const char* slot = slots_[n].bytes;
     return {slot + 1, static_cast<unsigned char>(slot[0])};
   }
 
  private:
-  static constexpr size_t kSlot = kMaxLength + 2;
-  std::vector<char> slots_;
+  // A length byte and the characters; aligned so that no slot straddles
+  // two cache lines.
+  struct alignas(32) Slot {
+    char bytes[kMaxLength + 2] = {};
+  };
+  std::vector<Slot> slots_;
 };
 
 struct TaviUsers {

@@ -35,6 +35,35 @@ TEST(RecordIoTest, WritesAndReadsRecordsAcrossBufferBoundaries) {
   EXPECT_EQ(r.count(), 50u);
 }
 
+TEST(RecordIoTest, PeekShowsTheComingRecordsThatAreAlreadyBuffered) {
+  testing::TempDir dir;
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 30; ++i) bytes.insert(bytes.end(), 5, static_cast<uint8_t>(i));
+  testing::WriteFile(dir / "r.dat", bytes);
+  HostFileSystem fs(dir.path());
+  auto f = fs.Open("r.dat", OpenMode::kReadWrite);
+  RecordReader r(*f, 5, 32);  // six records per read
+  int shown = 0, not_buffered = 0;
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_EQ(r.Next()[0], i);
+    for (int k = 0; k < 4; ++k) {
+      auto ahead = r.PeekBuffered(k);
+      if (ahead.empty()) {
+        ++not_buffered;
+        continue;
+      }
+      ASSERT_EQ(ahead.size(), 5u);
+      EXPECT_EQ(ahead[0], i + 1 + k) << "record " << i << ", " << k << " ahead";
+      ++shown;
+    }
+  }
+  EXPECT_GT(shown, 0);
+  EXPECT_GT(not_buffered, 0);
+  EXPECT_TRUE(r.PeekBuffered().empty());
+  EXPECT_TRUE(r.Next().empty());
+  EXPECT_EQ(r.count(), 30u);
+}
+
 TEST(RecordIoTest, AnIncompleteLastRecordIsAReadError) {
   testing::TempDir dir;
   testing::WriteFile(dir / "r.dat", std::vector<uint8_t>(10, 1));
