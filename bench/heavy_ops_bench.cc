@@ -7,7 +7,10 @@
 // wall time and peak resident memory (the child's ru_maxrss) beside the
 // median time of its floor in the same run: the same bytes read and written
 // with 64 KB reads and writes, as cat does, and the same renames done
-// directly, as mv does.
+// directly, as mv does. PUPDATE rewrites configuration files so that a crash
+// leaves each one whole, old or new; its floor flushes the new files to the
+// disk once before the renames as well, and its figure beside the reads and
+// writes alone follows the table.
 //
 // Usage: heavy_ops_bench PELKUTLS [repetitions] [work folder]
 // PELKUTLS is the built program; the reorder updates run in a child of this
@@ -105,13 +108,12 @@ struct Floor {
   std::vector<fs::path> reads;
   std::vector<uintmax_t> writes;  // sizes of the files written
   std::vector<fs::path> renamed = {};  // each moved away and back, as two passes do
-  bool sync_each = false;              // each written file synced to the disk
 
   double Run(const fs::path& scratch) const {
     fs::create_directories(scratch);
     auto start = Clock::now();
     for (const auto& p : reads) ReadFile(p);
-    for (size_t i = 0; i < writes.size(); ++i) WriteFile(scratch / std::to_string(i), writes[i], sync_each);
+    for (size_t i = 0; i < writes.size(); ++i) WriteFile(scratch / std::to_string(i), writes[i], false);
     for (const auto& p : renamed) fs::rename(p, p.string() + "~");
     for (const auto& p : renamed) fs::rename(p.string() + "~", p);
     double seconds = Since(start);
@@ -119,6 +121,23 @@ struct Floor {
     return seconds;
   }
 };
+
+// The floor of a rewrite that a crash cannot cut short: each file read,
+// its new bytes (`new_size`) written to a new file beside it, one flush of
+// the file system, then each new file renamed over the old one.
+double CrashSafeRewriteFloor(const fs::path& dir, const std::vector<fs::path>& files,
+                             uintmax_t new_size) {
+  auto start = Clock::now();
+  for (const auto& p : files) {
+    ReadFile(p);
+    WriteFile(p.string() + "~", new_size, false);
+  }
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0 || ::syncfs(fd) != 0) throw std::runtime_error("cannot flush " + dir.string());
+  ::close(fd);
+  for (const auto& p : files) fs::rename(p.string() + "~", p);
+  return Since(start);
+}
 
 // ---- Child processes ----
 
@@ -316,7 +335,8 @@ void Measure(Row& row, int reps, const std::function<void()>& prepare,
 
 void PrintTable(const std::vector<Row>& rows, int reps) {
   std::printf("\nmedian of %d runs; floor = starting a process (/bin/true) plus the same\n"
-              "bytes read and written with 64 KB reads and writes, and the same renames;\n"
+              "bytes read and written with 64 KB reads and writes, and the same renames\n"
+              "(PUPDATE's also with the one flush to the disk of its crash-safe rewrite);\n"
               "goal: ratio <= 3, peak RSS < 32 MB\n\n",
               reps);
   std::printf("| %-34s | %9s | %9s | %6s | %9s |\n", "operation", "median", "floor", "ratio",
@@ -329,6 +349,13 @@ void PrintTable(const std::vector<Row>& rows, int reps) {
     std::printf("| %-34s | %7.1f ms | %7.1f ms | %5.1fx | %6.1f MB |\n", r.name.c_str(),
                 op * 1e3, floor * 1e3, op / floor, r.max_rss_kb / 1024.0);
   }
+}
+
+// One more comparison below the table, with what it shows.
+void PrintAside(const Row& r, const char* what) {
+  double op = Median(r.op), floor = Median(r.floor);
+  std::printf("\n%s: %.1f ms beside %.1f ms (%.1fx):\n%s.\n", r.name.c_str(), op * 1e3,
+              floor * 1e3, op / floor, what);
 }
 
 }  // namespace
@@ -443,47 +470,39 @@ int main(int argc, char** argv) {
     rows.push_back(pcorder);
 
     // PUPDATE step H over 500 configuration files: each read (1825 bytes)
-    // and written anew (1898 bytes).
+    // and written anew (1898 bytes). A rewrite that no crash can cut short
+    // writes the new contents to new files, flushes them to the disk and
+    // renames them over the old ones; its floor does the same with plain
+    // reads, writes, one flush and renames, starting from the same freshly
+    // written files.
     Row pupdate{"PUPDATE H, 500 configuration files"};
-    Floor pupdate_floor;
+    Row pupdate_plain{"PUPDATE H, beside cat alone"};
+    const auto fresh_configs = [&] {
+      fs::remove_all(configs);
+      WriteConfigFiles(configs);
+    };
     Measure(
-        pupdate, reps,
-        [&] {
-          fs::remove_all(configs);
-          WriteConfigFiles(configs);
-        },
+        pupdate, reps, fresh_configs,
         [&] { return RunChild({pelkutls, "PUPDATE", "H"}, configs, log); },
         [&] {
-          if (pupdate_floor.reads.empty()) {
-            pupdate_floor.reads = Matching(configs, "pelkcfg.");
-            pupdate_floor.writes.assign(pupdate_floor.reads.size(), pelk::ConfigRecord::kSize);
-          }
-          return pupdate_floor.Run(scratch);
+          fresh_configs();
+          return CrashSafeRewriteFloor(configs, Matching(configs, "pelkcfg."),
+                                       pelk::ConfigRecord::kSize);
         });
+    pupdate_plain.op = pupdate.op;
+    pupdate_plain.max_rss_kb = pupdate.max_rss_kb;
+    for (int i = 0; i < reps; ++i) {
+      fresh_configs();
+      Floor plain{Matching(configs, "pelkcfg."), {}};
+      plain.writes.assign(plain.reads.size(), pelk::ConfigRecord::kSize);
+      pupdate_plain.floor.push_back(plain.Run(scratch) + process_start());
+    }
+
     rows.push_back(pupdate);
-
-    // PUPDATE syncs each new file to the disk before it takes the old one's
-    // place; the same beside a floor that syncs each file it writes.
-    Row pupdate_synced{"PUPDATE H, floor synced as well"};
-    Floor synced_floor;
-    Measure(
-        pupdate_synced, std::min(reps, 3),
-        [&] {
-          fs::remove_all(configs);
-          WriteConfigFiles(configs);
-        },
-        [&] { return RunChild({pelkutls, "PUPDATE", "H"}, configs, log); },
-        [&] {
-          if (synced_floor.reads.empty()) {
-            synced_floor.reads = Matching(configs, "pelkcfg.");
-            synced_floor.writes.assign(synced_floor.reads.size(), pelk::ConfigRecord::kSize);
-            synced_floor.sync_each = true;
-          }
-          return synced_floor.Run(scratch);
-        });
-    rows.push_back(pupdate_synced);
-
     PrintTable(rows, reps);
+    PrintAside(pupdate_plain,
+               "the same run beside a floor of the reads and writes alone, without the flush\n"
+               "and the renames that keep every configuration file whole through a crash");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "heavy_ops_bench: %s\n", e.what());
     return 1;
