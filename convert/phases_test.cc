@@ -174,6 +174,27 @@ TEST(PointerConversionTest, UserPointers) {
   }
 }
 
+TEST(PointerConversionTest, TableKeepsEachConferencesRecordsTogetherAndGrows) {
+  PointerTable table(2, 1);  // room for one user; three come
+  for (uint8_t k = 0; k < 3; ++k) {
+    for (uint8_t c = 0; c < 2; ++c) {
+      PointerRecord{static_cast<uint16_t>(c * 100 + k), k, c}.EncodeTo(table.Record(c, k));
+    }
+  }
+  table.SetUsers(3);
+  for (uint8_t c = 0; c < 2; ++c) {
+    auto records = table.Conference(c);
+    ASSERT_EQ(records.size(), 3 * PointerRecord::kSize);
+    for (uint8_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(PointerRecord::Decode(records.subspan(k * PointerRecord::kSize)),
+                (PointerRecord{static_cast<uint16_t>(c * 100 + k), k, c}))
+          << "conference " << int{c} << ", user " << int{k};
+    }
+  }
+  table.SetUsers(1);
+  EXPECT_EQ(table.Conference(1).size(), PointerRecord::kSize);
+}
+
 TEST(PointerConversionTest, ConferencePointers) {
   EXPECT_EQ(ConferencePointer(0x18, 9), (PointerRecord{9, 0, 0}));  // flags 3, 4 dropped
   EXPECT_EQ(ConferencePointer(0x01, 0), (PointerRecord{0, 0x01, 0}));

@@ -40,7 +40,7 @@ void ConvertConferencePointers(Context& ctx, const TaviConfig& tavi,
     KeepWrittenOnFailure(out, [&] {
       out.Append(tavi.ConferenceNameHeads[c]);
       out.Append(ConferencePointer(tavi.ConferenceFlags[c], tavi.ConferenceWords[c]).Encode());
-      out.Append(users.pointer_records[c]);
+      out.Append(users.pointer_records.Conference(c));
       ShowRecordsRead(ctx.out, users.count());
     });
     out.Flush();

@@ -1,5 +1,7 @@
 #include "convert/user_conversion.h"
 
+#include <algorithm>
+
 #include "convert/pointer_conversion.h"
 #include "convert/progress.h"
 #include "convert/tavi_files.h"
@@ -25,6 +27,24 @@ uint8_t MapByte124(uint8_t v) {
 bool Flag(uint8_t flags, int k) { return (flags >> k) & 1; }
 
 }  // namespace
+
+PointerTable::PointerTable(size_t conferences, size_t users)
+    : conferences_(conferences),
+      capacity_(users),
+      memory_(conferences * users * PointerRecord::kSize) {}
+
+void PointerTable::Grow(size_t users) {
+  size_t capacity = std::max(users, capacity_ * 2);
+  PopulatedMemory memory(conferences_ * capacity * PointerRecord::kSize);
+  for (size_t c = 0; c < conferences_; ++c) {
+    auto from = memory_.bytes().subspan(c * capacity_ * PointerRecord::kSize,
+                                        capacity_ * PointerRecord::kSize);
+    std::copy(from.begin(), from.end(),
+              memory.bytes().begin() + c * capacity * PointerRecord::kSize);
+  }
+  memory_ = std::move(memory);
+  capacity_ = capacity;
+}
 
 bool IsSkippedTaviUser(const TaviUserRecord& t) {
   return t.NameByte4 == '/' || t.Byte169 != 0;
@@ -87,12 +107,7 @@ TaviUsers ConvertUsers(Context& ctx, int high_conference) {
   size_t expected = static_cast<size_t>(tavi_file->Size() / TaviUserRecord::kSize);
   users.UserNumberMap.reserve(expected);
   users.MessageNames.reserve(expected);
-  users.pointer_records.resize(static_cast<size_t>(high_conference) + 1);
-  // Room for every record from the start; cut to the users taken over at
-  // the end.
-  for (auto& records : users.pointer_records) {
-    records.resize(expected * PointerRecord::kSize);
-  }
+  users.pointer_records = PointerTable(static_cast<size_t>(high_conference) + 1, expected);
   uint16_t written = 0;
   TaviUserRecord t;
   UserRecord converted;
@@ -106,22 +121,15 @@ TaviUsers ConvertUsers(Context& ctx, int high_conference) {
       auto record = converted.Encode();
       users_out.Append(record);
       index_out.Append(UserIndexEntry::Encode(record));
-      size_t at = size_t{written} * PointerRecord::kSize;
-      users.UserNumberMap.push_back(written++);
-      for (size_t c = 0; c < users.pointer_records.size(); ++c) {
-        std::vector<uint8_t>& records = users.pointer_records[c];
-        if (records.size() < at + PointerRecord::kSize) {
-          records.resize(at + PointerRecord::kSize);  // the file grew meanwhile
-        }
-        UserPointer(t.Conferences[c]).EncodeTo(std::span(records).subspan(at, PointerRecord::kSize));
+      for (size_t c = 0; c < users.pointer_records.conferences(); ++c) {
+        UserPointer(t.Conferences[c]).EncodeTo(users.pointer_records.Record(c, written));
       }
+      users.UserNumberMap.push_back(written++);
     }
     users.MessageNames.push_back(MessageName(t.Name));
     ShowRecordRead(ctx.out, n);
   }
-  for (auto& records : users.pointer_records) {
-    records.resize(size_t{written} * PointerRecord::kSize);
-  }
+  users.pointer_records.SetUsers(written);
   users_out.Flush();
   index_out.Flush();
   users_file->Close();

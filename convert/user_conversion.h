@@ -18,7 +18,9 @@
 #include "common/prefetch.h"
 #include "formats/tavi_config.h"
 #include "formats/tavi_user.h"
+#include "formats/conference_pointers.h"
 #include "formats/user_record.h"
+#include "platform/populated_memory.h"
 
 namespace pelk {
 
@@ -67,15 +69,49 @@ class NameTable {
   std::vector<Slot> slots_;
 };
 
+// The encoded pointer records of every converted conference for every user
+// taken over, in PELK user order: conference c's records lie together, as
+// msgusr.NNN holds them from its unit 6 on.
+class PointerTable {
+ public:
+  PointerTable() = default;
+  // Room for `users` users in each of `conferences` conferences.
+  PointerTable(size_t conferences, size_t users);
+
+  size_t conferences() const { return conferences_; }
+  // The room for user k's record of conference c; grows the table when k
+  // is beyond the users it has room for.
+  std::span<uint8_t> Record(size_t c, size_t k) {
+    if (k >= capacity_) Grow(k + 1);
+    return memory_.bytes().subspan((c * capacity_ + k) * PointerRecord::kSize,
+                                   PointerRecord::kSize);
+  }
+  // Sets how many users the table holds.
+  void SetUsers(size_t users) {
+    if (users > capacity_) Grow(users);
+    users_ = users;
+  }
+  // Conference c's records of the users the table holds.
+  std::span<const uint8_t> Conference(size_t c) const {
+    return memory_.bytes().subspan(c * capacity_ * PointerRecord::kSize,
+                                   users_ * PointerRecord::kSize);
+  }
+
+ private:
+  void Grow(size_t users);
+  size_t conferences_ = 0;
+  size_t capacity_ = 0;  // users per conference there is room for
+  size_t users_ = 0;
+  PopulatedMemory memory_;
+};
+
 struct TaviUsers {
   // Entry n: the PELK user number of TAVI user n, or kNoUser.
   std::vector<uint16_t> UserNumberMap;
   // Entry n: TAVI user n's name as message headers show it.
   NameTable MessageNames;
-  // pointer_records[c]: the encoded pointer records of conference c for
-  // every user taken over, in PELK user order, as msgusr.NNN holds them
-  // from its unit 6 on.
-  std::vector<std::vector<uint8_t>> pointer_records;
+  // Every converted conference's pointer records of the users taken over.
+  PointerTable pointer_records;
 
   size_t count() const { return UserNumberMap.size(); }
   // The PELK user of a TAVI user number as a file entry records it: kNoUser
