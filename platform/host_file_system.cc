@@ -154,7 +154,7 @@ bool StatLocated(const HostFileSystem::Location& loc, struct stat* st) {
 void CheckWritable(const HostFileSystem::Location& loc, const char* operation,
                    const std::string& dos_path) {
   struct stat st;
-  if (!StatLocated(loc, &st)) return;
+  if (loc.existing.empty() || !StatLocated(loc, &st)) return;
   if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) {
     throw DosError(kAccessDenied, operation, dos_path);
   }
@@ -205,7 +205,8 @@ std::unique_ptr<HostFileSystem> HostFileSystem::FromEnvironment() {
 // each time. The lstat of an exact match doubles as its stat unless it is a
 // symbolic link.
 std::string HostFileSystem::FindEntry(const std::string& dir, const std::string& name,
-                                      struct stat* st, bool* has_stat) const {
+                                      struct stat* st, bool* has_stat,
+                                      struct timespec* listing_time) const {
   struct stat own;
   if (st == nullptr) st = &own;
   if (has_stat != nullptr) *has_stat = false;
@@ -215,6 +216,7 @@ std::string HostFileSystem::FindEntry(const std::string& dir, const std::string&
   }
   const Listing* listing = ListingOf(dir);
   if (listing == nullptr) return "";
+  if (listing_time != nullptr) *listing_time = listing->mtime;
   auto it = listing->names.find(Fold(name));
   return it == listing->names.end() || it->second.empty() ? "" : *it->second.begin();
 }
@@ -241,8 +243,9 @@ struct timespec HostFileSystem::FolderTime(const std::string& dir) const {
   return st.st_mtim;
 }
 
-struct timespec HostFileSystem::TimeBeforeChange(const std::string& dir) const {
-  return listings_.count(dir) > 0 ? FolderTime(dir) : timespec{};
+struct timespec HostFileSystem::TimeBeforeChange(const Location& loc) const {
+  if (loc.has_dir_time) return loc.dir_time;
+  return listings_.count(loc.dir) > 0 ? FolderTime(loc.dir) : timespec{};
 }
 
 void HostFileSystem::NoteChange(const std::string& dir, const struct timespec& before,
@@ -325,7 +328,9 @@ HostFileSystem::Location HostFileSystem::Locate(const std::string& dos_path,
     if (loc.name.size() > 1 && loc.name.back() == '.' && loc.name != "..") {
       loc.name.pop_back();
     }
-    loc.existing = FindEntry(loc.dir, loc.name, &loc.st, &loc.has_stat);
+    loc.dir_time = {};
+    loc.existing = FindEntry(loc.dir, loc.name, &loc.st, &loc.has_stat, &loc.dir_time);
+    loc.has_dir_time = loc.dir_time.tv_sec != 0 || loc.dir_time.tv_nsec != 0;
   }
   return loc;
 }
@@ -351,7 +356,7 @@ std::unique_ptr<File> HostFileSystem::Create(const std::string& path) {
   Location loc = Locate(path, "create");
   if (loc.name.empty()) throw DosError(kPathNotFound, "create", path);
   CheckWritable(loc, "create", path);
-  struct timespec before = TimeBeforeChange(loc.dir);
+  struct timespec before = TimeBeforeChange(loc);
   int fd = ::open(loc.Path().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw DosError(OpenErrorCode(errno), "create", path);
   if (loc.existing.empty()) NoteChange(loc.dir, before, "", loc.name);
@@ -368,8 +373,8 @@ void HostFileSystem::Rename(const std::string& from, const std::string& to) {
     throw DosError(kAccessDenied, "rename", from, "to " + to + ": the name is taken");
   }
   std::string target = dst.dir + "/" + dst.name;
-  struct timespec src_before = TimeBeforeChange(src.dir);
-  struct timespec dst_before = src.dir == dst.dir ? src_before : TimeBeforeChange(dst.dir);
+  struct timespec dst_before = TimeBeforeChange(dst);
+  struct timespec src_before = src.dir == dst.dir ? dst_before : TimeBeforeChange(src);
   long rc = ::syscall(SYS_renameat2, AT_FDCWD, src.Path().c_str(), AT_FDCWD,
                       target.c_str(), 1u /* RENAME_NOREPLACE */);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
@@ -406,8 +411,8 @@ void HostFileSystem::Replace(const std::string& from, const std::string& to) {
       !(StatLocated(src, &src_st) && (src_st.st_mode & 07777) == (st.st_mode & 07777))) {
     ::chmod(src.Path().c_str(), st.st_mode & 07777);
   }
-  struct timespec src_before = TimeBeforeChange(src.dir);
-  struct timespec dst_before = src.dir == dst.dir ? src_before : TimeBeforeChange(dst.dir);
+  struct timespec dst_before = TimeBeforeChange(dst);
+  struct timespec src_before = src.dir == dst.dir ? dst_before : TimeBeforeChange(src);
   if (::rename(src.Path().c_str(), dst.Path().c_str()) != 0) {
     throw DosError(errno == ENOSPC ? kWriteFault : kAccessDenied, "rename", from,
                    "to " + to);
@@ -427,7 +432,7 @@ void HostFileSystem::Remove(const std::string& path) {
     throw DosError(kFileNotFound, "erase", path);
   }
   CheckWritable(loc, "erase", path);
-  struct timespec before = TimeBeforeChange(loc.dir);
+  struct timespec before = TimeBeforeChange(loc);
   if (::unlink(loc.Path().c_str()) != 0) {
     throw DosError(errno == ENOENT ? kFileNotFound : kAccessDenied, "erase", path);
   }

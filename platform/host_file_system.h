@@ -56,6 +56,11 @@ class HostFileSystem : public FileSystem {
     // that came for free (has_stat false otherwise).
     struct stat st {};
     bool has_stat = false;
+    // The folder's time that the kept listing of it was checked against,
+    // when the lookup of `name` needed the listing (has_dir_time false
+    // otherwise).
+    struct timespec dir_time {};
+    bool has_dir_time = false;
     std::string Path() const { return dir + "/" + (existing.empty() ? name : existing); }
   };
   Location Locate(const std::string& dos_path, const char* operation) const;
@@ -71,12 +76,16 @@ class HostFileSystem : public FileSystem {
   // Host spelling of `name` in `dir`, empty when none. When `st` is given,
   // it receives the entry's stat (symbolic links followed) and *has_stat
   // tells whether it could be had without a further system call.
+  // When the lookup needed the folder's listing, *listing_time receives the
+  // folder time it was checked against.
   std::string FindEntry(const std::string& dir, const std::string& name,
-                        struct stat* st = nullptr, bool* has_stat = nullptr) const;
-  // The folder's time before one of our own changes, for NoteChange; only
-  // taken when a listing of the folder is kept, since NoteChange needs it
-  // for nothing else.
-  struct timespec TimeBeforeChange(const std::string& dir) const;
+                        struct stat* st = nullptr, bool* has_stat = nullptr,
+                        struct timespec* listing_time = nullptr) const;
+  // The folder's time before one of our own changes in loc.dir, for
+  // NoteChange: the time its lookup just checked the listing against, or
+  // else taken anew when a listing of the folder is kept, since NoteChange
+  // needs it for nothing else.
+  struct timespec TimeBeforeChange(const Location& loc) const;
   const Listing* ListingOf(const std::string& dir) const;
   struct timespec FolderTime(const std::string& dir) const;
   // Follows our own change of folder `dir` (a name removed and/or added) in
