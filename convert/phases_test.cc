@@ -175,24 +175,28 @@ TEST(PointerConversionTest, UserPointers) {
 }
 
 TEST(PointerConversionTest, TableKeepsEachConferencesRecordsTogetherAndGrows) {
-  PointerTable table(2, 1);  // room for one user; three come
-  for (uint8_t k = 0; k < 3; ++k) {
-    for (uint8_t c = 0; c < 2; ++c) {
-      PointerRecord{static_cast<uint16_t>(c * 100 + k), k, c}.EncodeTo(table.Record(c, k));
-    }
+  auto record = [](size_t c, size_t k) {
+    return PointerRecord{static_cast<uint16_t>(c * 100 + k), static_cast<uint8_t>(k),
+                         static_cast<uint8_t>(c)};
+  };
+  // Room for one user, blocks of two: five users make it grow and leave a
+  // block half full at the end.
+  PointerTable table(3, 1, 2);
+  for (size_t k = 0; k < 5; ++k) {
+    auto row = table.NextUser();
+    ASSERT_EQ(row.size(), 3 * PointerRecord::kSize);
+    for (size_t c = 0; c < 3; ++c) record(c, k).EncodeTo(row.subspan(c * PointerRecord::kSize));
   }
-  table.SetUsers(3);
-  for (uint8_t c = 0; c < 2; ++c) {
+  table.Finish();
+  EXPECT_EQ(table.users(), 5u);
+  for (size_t c = 0; c < 3; ++c) {
     auto records = table.Conference(c);
-    ASSERT_EQ(records.size(), 3 * PointerRecord::kSize);
-    for (uint8_t k = 0; k < 3; ++k) {
-      EXPECT_EQ(PointerRecord::Decode(records.subspan(k * PointerRecord::kSize)),
-                (PointerRecord{static_cast<uint16_t>(c * 100 + k), k, c}))
-          << "conference " << int{c} << ", user " << int{k};
+    ASSERT_EQ(records.size(), 5 * PointerRecord::kSize);
+    for (size_t k = 0; k < 5; ++k) {
+      EXPECT_EQ(PointerRecord::Decode(records.subspan(k * PointerRecord::kSize)), record(c, k))
+          << "conference " << c << ", user " << k;
     }
   }
-  table.SetUsers(1);
-  EXPECT_EQ(table.Conference(1).size(), PointerRecord::kSize);
 }
 
 TEST(PointerConversionTest, ConferencePointers) {

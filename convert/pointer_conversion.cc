@@ -22,14 +22,6 @@ PointerRecord ConferencePointer(uint8_t s, uint16_t w) {
   return r;
 }
 
-PointerRecord UserPointer(const TaviConferenceEntry& e) {
-  PointerRecord r;
-  r.Pointer = e.Pointer >= 0 ? static_cast<uint16_t>(e.Pointer) : 0;
-  r.FlagsB = e.Pointer >= 0 ? 0x02 : e.Pointer == -2 ? 0x04 : 0;
-  r.FlagsA = Bit(e.Flags, 0, 0) | Bit(e.Flags, 1, 1);
-  return r;
-}
-
 void ConvertConferencePointers(Context& ctx, const TaviConfig& tavi,
                                const TaviUsers& users) {
   int high = tavi.HighConference & 0xFF;

@@ -13,7 +13,14 @@
 namespace pelk {
 
 PointerRecord ConferencePointer(uint8_t tavi_flags, uint16_t tavi_word);
-PointerRecord UserPointer(const TaviConferenceEntry& entry);
+// Inline: the user phase calls it for every user and conference.
+inline PointerRecord UserPointer(const TaviConferenceEntry& e) {
+  PointerRecord r;
+  r.Pointer = e.Pointer >= 0 ? static_cast<uint16_t>(e.Pointer) : 0;
+  r.FlagsB = e.Pointer >= 0 ? 0x02 : e.Pointer == -2 ? 0x04 : 0;
+  r.FlagsA = static_cast<uint8_t>(e.Flags & 0x03);  // flags 0 and 1 as they are
+  return r;
+}
 
 void ConvertConferencePointers(Context& ctx, const TaviConfig& tavi,
                                const TaviUsers& users);

@@ -71,37 +71,41 @@ class NameTable {
 
 // The encoded pointer records of every converted conference for every user
 // taken over, in PELK user order: conference c's records lie together, as
-// msgusr.NNN holds them from its unit 6 on.
+// msgusr.NNN holds them from its unit 6 on. Users come one at a time with
+// all their conferences' records; a few hundred are gathered side by side
+// and then moved into the conferences' runs together, so that the table is
+// written in long runs rather than four bytes here and there.
 class PointerTable {
  public:
+  static constexpr size_t kBlockUsers = 256;
+
   PointerTable() = default;
   // Room for `users` users in each of `conferences` conferences.
-  PointerTable(size_t conferences, size_t users);
+  PointerTable(size_t conferences, size_t users, size_t block_users = kBlockUsers);
 
   size_t conferences() const { return conferences_; }
-  // The room for user k's record of conference c; grows the table when k
-  // is beyond the users it has room for.
-  std::span<uint8_t> Record(size_t c, size_t k) {
-    if (k >= capacity_) Grow(k + 1);
-    return memory_.bytes().subspan((c * capacity_ + k) * PointerRecord::kSize,
-                                   PointerRecord::kSize);
-  }
-  // Sets how many users the table holds.
-  void SetUsers(size_t users) {
-    if (users > capacity_) Grow(users);
-    users_ = users;
-  }
-  // Conference c's records of the users the table holds.
+  // The room for the next user's records, conference 0 first; the table
+  // grows when more users come than it had room for.
+  std::span<uint8_t> NextUser();
+  // Ends the table after the users added so far (moves the last of them
+  // into place).
+  void Finish();
+  size_t users() const { return users_; }
+  // Conference c's records of the users added, once the table is finished.
   std::span<const uint8_t> Conference(size_t c) const {
     return memory_.bytes().subspan(c * capacity_ * PointerRecord::kSize,
                                    users_ * PointerRecord::kSize);
   }
 
  private:
+  void MoveBlock();
   void Grow(size_t users);
   size_t conferences_ = 0;
   size_t capacity_ = 0;  // users per conference there is room for
-  size_t users_ = 0;
+  size_t users_ = 0;     // users moved into place
+  size_t block_users_ = kBlockUsers;
+  size_t in_block_ = 0;  // users gathered, not yet moved
+  std::vector<uint8_t> block_;
   PopulatedMemory memory_;
 };
 
