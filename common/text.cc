@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include <array>
+
 namespace pelk {
 
 std::string IntToStr(int32_t value) { return std::to_string(value); }
@@ -31,8 +33,21 @@ std::string UpperCase(const std::string& text) {
   return result;
 }
 
+namespace {
+
+// UpperCaseChar of every byte, looked up instead of decided per character.
+struct UpperCaseTable {
+  std::array<char, 256> to{};
+  UpperCaseTable() {
+    for (int b = 0; b < 256; ++b) to[b] = UpperCaseChar(static_cast<char>(b));
+  }
+};
+
+}  // namespace
+
 void UpperCaseInPlace(std::string& text) {
-  for (char& c : text) c = UpperCaseChar(c);
+  static const UpperCaseTable table;
+  for (char& c : text) c = table.to[static_cast<uint8_t>(c)];
 }
 
 }  // namespace pelk
