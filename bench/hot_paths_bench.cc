@@ -141,8 +141,10 @@ void BM_HeaderPlaceholderLoop(benchmark::State& state) {
   for (auto _ : state) {
     pelk::MessageBaseConverter converter(users, "users.dat", "message.00");
     for (const auto& m : messages) {
-      converter.Add(m, [&](const pelk::MessageHeader& h) {
-        benchmark::DoNotOptimize(h.Encode());
+      converter.Add(m, [&](const pelk::MessageHeader& h, const auto& from, const auto& to) {
+        std::array<uint8_t, pelk::MessageHeader::kSize> bytes;
+        h.EncodeTo(bytes, from, to);
+        benchmark::DoNotOptimize(bytes);
         ++headers;
       });
     }

@@ -14,6 +14,12 @@ constexpr uint8_t kPlaceholderFlags = 5;
 // from memory to finish before the message is converted.
 constexpr size_t kNamePrefetchDistance = 8;
 
+// "ALL", the addressee or sender -1.
+const MessageHeader::NameField& AllField() {
+  static const MessageHeader::NameField field = MessageHeader::EncodeName("ALL");
+  return field;
+}
+
 uint16_t Link(int16_t tavi_link) {
   return tavi_link == -1 ? 0 : static_cast<uint16_t>(tavi_link);
 }
@@ -22,12 +28,16 @@ uint16_t Link(int16_t tavi_link) {
 
 MessageBaseConverter::MessageBaseConverter(const TaviUsers& users,
                                            std::string users_path, std::string source)
-    : users_(users), users_path_(std::move(users_path)), source_(std::move(source)) {}
+    : users_(users),
+      users_path_(std::move(users_path)),
+      source_(std::move(source)),
+      from_(&AllField()),
+      to_(&AllField()) {}
 
-void MessageBaseConverter::Party(int16_t tavi_number, std::string& name,
+void MessageBaseConverter::Party(int16_t tavi_number, const NameField*& name,
                                  uint16_t& user) const {
   if (tavi_number == -1) {
-    name = "ALL";
+    name = &AllField();
     user = kNoUser;
     return;
   }
@@ -35,7 +45,7 @@ void MessageBaseConverter::Party(int16_t tavi_number, std::string& name,
     throw DosError(kReadPastEnd, "read", users_path_,
                    "user " + IntToStr(tavi_number) + " named in " + source_);
   }
-  name.assign(users_.MessageNames[tavi_number]);
+  name = &users_.MessageNames.field(static_cast<size_t>(tavi_number));
   user = users_.UserNumberMap[tavi_number];
 }
 
@@ -62,8 +72,8 @@ void MessageBaseConverter::BuildHeader(const TaviMessage& m) {
   MessageHeader& h = last_;
   h.Number = static_cast<uint16_t>(m.Number);
   h.Flags = static_cast<uint8_t>(8 | (m.FirstFlag != 0 ? 1 : 0) | (m.SecondFlag != 0 ? 4 : 0));
-  Party(m.Sender, h.FromName, h.FromUser);
-  Party(m.Addressee, h.ToName, h.ToUser);
+  Party(m.Sender, from_, h.FromUser);
+  Party(m.Addressee, to_, h.ToUser);
   h.Subject = m.Subject;
   h.DateTime = m.DateTime;
   // TAVI keeps its second and third links the other way round.
@@ -97,8 +107,9 @@ void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& use
           converter.Prefetch(TaviMessage::PartiesOf(ahead));
         }
         TaviMessage::Decode(bytes, message);
-        converter.Add(message, [&out](const MessageHeader& h) {
-          h.EncodeTo(out.Extend(MessageHeader::kSize));
+        converter.Add(message, [&out](const MessageHeader& h, const auto& from,
+                                      const auto& to) {
+          h.EncodeTo(out.Extend(MessageHeader::kSize), from, to);
         });
       }
     });

@@ -23,14 +23,21 @@ class MessageBaseConverter {
  public:
   MessageBaseConverter(const TaviUsers& users, std::string users_path,
                        std::string source);
+  using NameField = MessageHeader::NameField;
   // Hands the headers for `message` (placeholders first) to `emit`, one
-  // call each. The header passed is the converter's own buffer, rebuilt in
-  // place for every header so that its strings keep their room.
+  // call each, as emit(header, from, to): the header is the converter's own
+  // buffer, rebuilt in place for every header, and its names come apart as
+  // encoded fields (its FromName and ToName stay empty).
   template <typename Emit>
   void Add(const TaviMessage& message, Emit&& emit);
-  // Appends the headers for `message` (placeholders first) to `out`.
+  // Appends the headers for `message` (placeholders first), names and all,
+  // to `out`.
   void Add(const TaviMessage& message, std::vector<MessageHeader>& out) {
-    Add(message, [&out](const MessageHeader& h) { out.push_back(h); });
+    Add(message, [&out](const MessageHeader& h, const NameField& from, const NameField& to) {
+      out.push_back(h);
+      out.back().FromName = MessageHeader::DecodeName(from);
+      out.back().ToName = MessageHeader::DecodeName(to);
+    });
   }
   // Starts fetching the names of users `parties` from the users' table, so
   // that a message a few records on finds them in the cache.
@@ -43,7 +50,7 @@ class MessageBaseConverter {
   }
 
  private:
-  void Party(int16_t tavi_number, std::string& name, uint16_t& user) const;
+  void Party(int16_t tavi_number, const NameField*& name, uint16_t& user) const;
   // Advances the expected number before the message numbered `number`;
   // true when that calls for one more placeholder, which it then puts in
   // the header buffer.
@@ -55,16 +62,20 @@ class MessageBaseConverter {
   std::string source_;
   uint16_t expected_ = 0;
   bool started_ = false;  // the current message has advanced the number
-  // The header written last, which a placeholder repeats.
+  // The header written last, which a placeholder repeats, and its names.
   MessageHeader last_;
+  const NameField* from_;
+  const NameField* to_;
 };
 
 template <typename Emit>
 void MessageBaseConverter::Add(const TaviMessage& message, Emit&& emit) {
   started_ = false;
-  while (NextPlaceholder(message.Number)) emit(static_cast<const MessageHeader&>(last_));
+  while (NextPlaceholder(message.Number)) {
+    emit(static_cast<const MessageHeader&>(last_), *from_, *to_);
+  }
   BuildHeader(message);
-  emit(static_cast<const MessageHeader&>(last_));
+  emit(static_cast<const MessageHeader&>(last_), *from_, *to_);
 }
 
 void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& users);

@@ -8,6 +8,7 @@
 // file again.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -19,6 +20,7 @@
 #include "formats/tavi_config.h"
 #include "formats/tavi_user.h"
 #include "formats/conference_pointers.h"
+#include "formats/message_header.h"
 #include "formats/user_record.h"
 #include "platform/populated_memory.h"
 
@@ -28,12 +30,14 @@ constexpr uint16_t kNoUser = 65535;
 constexpr size_t kMaxTaviUsers = 16384;
 
 // Users' names as message headers show them (at most 30 characters, as the
-// header holds them), each in a fixed slot of one flat array: a lookup is a
-// single access to memory that stays together, and adding a name allocates
-// nothing once the table has its room.
+// header holds them), each kept as the header's encoded name field in a
+// fixed slot of one flat array: a lookup is a single access to memory that
+// stays together, a header takes the field as it is, and adding a name
+// allocates nothing once the table has its room.
 class NameTable {
  public:
-  static constexpr size_t kMaxLength = 30;
+  static constexpr size_t kMaxLength = MessageHeader::kNameFieldSize - 1;
+  using Field = MessageHeader::NameField;
 
   NameTable() = default;
   NameTable(std::initializer_list<std::string_view> names) {
@@ -44,27 +48,23 @@ class NameTable {
     slots_.emplace_back();
     Set(size() - 1, name);
   }
-  void Set(size_t n, std::string_view name) {
-    size_t length = name.size() < kMaxLength ? name.size() : kMaxLength;
-    char* slot = slots_[n].bytes;
-    slot[0] = static_cast<char>(length);
-    name.copy(slot + 1, length);
-  }
+  void Set(size_t n, std::string_view name) { slots_[n].field = MessageHeader::EncodeName(name); }
   size_t size() const { return slots_.size(); }
   // Asks the processor to fetch name n's slot ahead of its use.
   void Prefetch(size_t n) const {
-    if (n < size()) PrefetchLine(slots_[n].bytes);
+    if (n < size()) PrefetchLine(slots_[n].field.data());
   }
+  const Field& field(size_t n) const { return slots_[n].field; }
   std::string_view operator[](size_t n) const {
-    const char* slot = slots_[n].bytes;
-    return {slot + 1, static_cast<unsigned char>(slot[0])};
+    const Field& f = slots_[n].field;
+    return {reinterpret_cast<const char*>(f.data()) + 1,
+            std::min<size_t>(f[0], kMaxLength)};
   }
 
  private:
-  // A length byte and the characters; aligned so that no slot straddles
-  // two cache lines.
+  // Aligned so that no slot straddles two cache lines.
   struct alignas(32) Slot {
-    char bytes[kMaxLength + 2] = {};
+    Field field{};
   };
   std::vector<Slot> slots_;
 };

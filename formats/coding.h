@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace pelk {
 
@@ -48,7 +49,7 @@ inline void GetString(std::span<const uint8_t> b, size_t off, size_t max, std::s
 // Stores the first `max` characters of `text`; every byte after the text up
 // to the field's end becomes 0.
 inline void PutString(std::span<uint8_t> b, size_t off, size_t max,
-                      const std::string& text) {
+                      std::string_view text) {
   size_t len = std::min(text.size(), max);
   b[off] = static_cast<uint8_t>(len);
   std::copy_n(reinterpret_cast<const uint8_t*>(text.data()), len, b.begin() + off + 1);

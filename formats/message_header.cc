@@ -31,11 +31,16 @@ std::array<uint8_t, MessageHeader::kSize> MessageHeader::Encode() const {
 }
 
 void MessageHeader::EncodeTo(std::span<uint8_t> b) const {
+  EncodeTo(b, EncodeName(FromName), EncodeName(ToName));
+}
+
+void MessageHeader::EncodeTo(std::span<uint8_t> b, const NameField& from,
+                             const NameField& to) const {
   PutU16(b, kNumber, Number);
   PutU8(b, kFlags, Flags);
-  PutString(b, kFromName, 30, FromName);
+  std::copy(from.begin(), from.end(), b.begin() + kFromName);
   PutU16(b, kFromUser, FromUser);
-  PutString(b, kToName, 30, ToName);
+  std::copy(to.begin(), to.end(), b.begin() + kToName);
   PutU16(b, kToUser, ToUser);
   PutString(b, kSubject, 40, Subject);
   std::copy(DateTime.begin(), DateTime.end(), b.begin() + kDateTime);
@@ -45,6 +50,16 @@ void MessageHeader::EncodeTo(std::span<uint8_t> b) const {
   PutU32(b, kTextPos, static_cast<uint32_t>(TextPos));
   PutU16(b, kTextLen, TextLen);
   std::fill(b.begin() + kTextLen + 2, b.begin() + kSize, 0);
+}
+
+MessageHeader::NameField MessageHeader::EncodeName(std::string_view name) {
+  NameField field;
+  PutString(field, 0, kNameFieldSize - 1, name);
+  return field;
+}
+
+std::string MessageHeader::DecodeName(const NameField& field) {
+  return GetString(field, 0, kNameFieldSize - 1);
 }
 
 MessageHeader MessageHeader::Decode(std::span<const uint8_t> b) {

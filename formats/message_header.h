@@ -8,11 +8,16 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace pelk {
 
 struct MessageHeader {
   static constexpr size_t kSize = 140;
+  // A name field as a header stores it: a length byte, then at most 30
+  // characters, 0 after them.
+  static constexpr size_t kNameFieldSize = 31;
+  using NameField = std::array<uint8_t, kNameFieldSize>;
 
   uint16_t Number = 0;
   uint8_t Flags = 0;
@@ -31,6 +36,11 @@ struct MessageHeader {
   std::array<uint8_t, kSize> Encode() const;
   // Encodes into `bytes` (kSize bytes), every byte written.
   void EncodeTo(std::span<uint8_t> bytes) const;
+  // The same with the names given as encoded fields (FromName and ToName
+  // are not looked at), for many headers whose names come from one table.
+  void EncodeTo(std::span<uint8_t> bytes, const NameField& from, const NameField& to) const;
+  static NameField EncodeName(std::string_view name);
+  static std::string DecodeName(const NameField& field);
   static MessageHeader Decode(std::span<const uint8_t> bytes);
   friend bool operator==(const MessageHeader&, const MessageHeader&) = default;
 };
