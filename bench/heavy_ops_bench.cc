@@ -322,13 +322,17 @@ struct Row {
 // run the same way as the operation.
 std::function<double()> process_start;
 
+// Each run and each floor starts with everything written so far on the
+// disk, so that neither pays for the kernel writing back what came before.
 void Measure(Row& row, int reps, const std::function<void()>& prepare,
              const std::function<Sample()>& run, const std::function<double()>& floor) {
   for (int i = 0; i < reps; ++i) {
     prepare();
+    ::sync();
     Sample s = run();
     row.op.push_back(s.seconds);
     row.max_rss_kb = std::max(row.max_rss_kb, s.max_rss_kb);
+    ::sync();
     row.floor.push_back(floor() + process_start());
   }
 }
@@ -480,6 +484,7 @@ int main(int argc, char** argv) {
     const auto fresh_configs = [&] {
       fs::remove_all(configs);
       WriteConfigFiles(configs);
+      ::sync();
     };
     Measure(
         pupdate, reps, fresh_configs,
