@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/dos_error.h"
@@ -132,10 +133,21 @@ bool IsDirectory(const std::string& path) {
   return StatPath(path, &st) && S_ISDIR(st.st_mode);
 }
 
+char FoldChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
 std::string Fold(const std::string& name) {
   std::string folded = name;
-  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : folded) c = FoldChar(c);
   return folded;
+}
+
+// Whether `name` folds to `folded`, without making a copy.
+bool FoldsTo(const char* name, const std::string& folded) {
+  size_t i = 0;
+  for (; name[i] != '\0'; ++i) {
+    if (i == folded.size() || FoldChar(name[i]) != folded[i]) return false;
+  }
+  return i == folded.size();
 }
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
@@ -200,10 +212,12 @@ std::unique_ptr<HostFileSystem> HostFileSystem::FromEnvironment() {
 
 // Host spelling of `name` in folder `dir`: an exact match first, else the
 // first entry in name order that equals it without regard to letter case.
-// Folder listings are kept while the folder's modification time stays the
-// same, so a run of lookups of missing names does not read the folder anew
-// each time. The lstat of an exact match doubles as its stat unless it is a
-// symbolic link.
+// The first such question about a folder is answered by one pass over it
+// that keeps only the answer (as long as the folder's modification time
+// stays the same); a second name asked about in the unchanged folder has its
+// listing read and kept, so that a run of lookups of missing names does not
+// read the folder anew each time. The lstat of an exact match doubles as its
+// stat unless it is a symbolic link.
 std::string HostFileSystem::FindEntry(const std::string& dir, const std::string& name,
                                       struct stat* st, bool* has_stat,
                                       struct timespec* listing_time) const {
@@ -214,24 +228,62 @@ std::string HostFileSystem::FindEntry(const std::string& dir, const std::string&
     if (has_stat != nullptr) *has_stat = !S_ISLNK(st->st_mode);
     return name;
   }
-  const Listing* listing = ListingOf(dir);
-  if (listing == nullptr) return "";
-  if (listing_time != nullptr) *listing_time = listing->mtime;
-  auto it = listing->names.find(Fold(name));
-  return it == listing->names.end() || it->second.empty() ? "" : *it->second.begin();
+  struct stat dir_st;
+  if (::stat(dir.c_str(), &dir_st) != 0) return "";
+  const struct timespec& mtime = dir_st.st_mtim;
+  std::string folded = Fold(name);
+  const Listing* listing = CurrentListing(dir, mtime);
+  if (listing == nullptr && last_scan_.dir == dir && SameTime(last_scan_.mtime, mtime)) {
+    if (last_scan_.folded == folded) return last_scan_.found;
+    listing = ReadListing(dir, mtime);
+  }
+  if (listing != nullptr) {
+    if (listing_time != nullptr) *listing_time = listing->mtime;
+    return FirstSpelling(*listing, folded);
+  }
+  last_scan_ = Scan{dir, folded, mtime, ScanFor(dir, folded)};
+  return last_scan_.found;
 }
 
-const HostFileSystem::Listing* HostFileSystem::ListingOf(const std::string& dir) const {
-  struct stat st;
-  if (::stat(dir.c_str(), &st) != 0) return nullptr;
+std::string HostFileSystem::ScanFor(const std::string& dir, const std::string& folded) {
+  std::string found;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return found;
+  while (struct dirent* e = ::readdir(d)) {
+    if (!FoldsTo(e->d_name, folded)) continue;
+    if (found.empty() || std::strcmp(e->d_name, found.c_str()) < 0) found = e->d_name;
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::string HostFileSystem::FirstSpelling(const Listing& listing, const std::string& folded) {
+  auto [from, to] = listing.names.equal_range(folded);
+  const std::string* first = nullptr;
+  for (auto it = from; it != to; ++it) {
+    if (first == nullptr || it->second < *first) first = &it->second;
+  }
+  return first == nullptr ? "" : *first;
+}
+
+const HostFileSystem::Listing* HostFileSystem::CurrentListing(
+    const std::string& dir, const struct timespec& mtime) const {
+  auto it = listings_.find(dir);
+  if (it == listings_.end() || !it->second.valid || !SameTime(it->second.mtime, mtime)) {
+    return nullptr;
+  }
+  return &it->second;
+}
+
+const HostFileSystem::Listing* HostFileSystem::ReadListing(const std::string& dir,
+                                                           const struct timespec& mtime) const {
   Listing& listing = listings_[dir];
-  if (listing.valid && SameTime(listing.mtime, st.st_mtim)) return &listing;
   listing.names.clear();
-  listing.mtime = st.st_mtim;
+  listing.mtime = mtime;
   listing.valid = false;
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return nullptr;
-  while (struct dirent* e = ::readdir(d)) listing.names[Fold(e->d_name)].insert(e->d_name);
+  while (struct dirent* e = ::readdir(d)) listing.names.emplace(Fold(e->d_name), e->d_name);
   ::closedir(d);
   listing.valid = true;
   return &listing;
@@ -250,6 +302,7 @@ struct timespec HostFileSystem::TimeBeforeChange(const Location& loc) const {
 
 void HostFileSystem::NoteChange(const std::string& dir, const struct timespec& before,
                                 const std::string& removed, const std::string& added) {
+  if (last_scan_.dir == dir) last_scan_ = Scan{};
   auto it = listings_.find(dir);
   if (it == listings_.end()) return;
   Listing& listing = it->second;
@@ -259,8 +312,16 @@ void HostFileSystem::NoteChange(const std::string& dir, const struct timespec& b
     listings_.erase(it);
     return;
   }
-  if (!removed.empty()) listing.names[Fold(removed)].erase(removed);
-  if (!added.empty()) listing.names[Fold(added)].insert(added);
+  if (!removed.empty()) {
+    auto [from, to] = listing.names.equal_range(Fold(removed));
+    for (auto it = from; it != to; ++it) {
+      if (it->second == removed) {
+        listing.names.erase(it);
+        break;
+      }
+    }
+  }
+  if (!added.empty()) listing.names.emplace(Fold(added), added);
   listing.mtime = FolderTime(dir);
 }
 

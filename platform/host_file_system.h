@@ -13,7 +13,6 @@
 #include <array>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -66,12 +65,21 @@ class HostFileSystem : public FileSystem {
   Location Locate(const std::string& dos_path, const char* operation) const;
 
  private:
-  // The names of one host folder, grouped by their lower-case form, and the
+  // The names of one host folder, keyed by their lower-case form, and the
   // folder's modification time when they were read.
   struct Listing {
     struct timespec mtime {};
     bool valid = false;
-    std::unordered_map<std::string, std::set<std::string>> names;
+    std::unordered_multimap<std::string, std::string> names;
+  };
+  // The answer of the last pass over a folder without a kept listing: the
+  // host spelling (empty for none) of the name whose lower-case form is
+  // `folded`, while the folder's time is `mtime`.
+  struct Scan {
+    std::string dir;
+    std::string folded;
+    struct timespec mtime {};
+    std::string found;
   };
   // Host spelling of `name` in `dir`, empty when none. When `st` is given,
   // it receives the entry's stat (symbolic links followed) and *has_stat
@@ -86,7 +94,12 @@ class HostFileSystem : public FileSystem {
   // else taken anew when a listing of the folder is kept, since NoteChange
   // needs it for nothing else.
   struct timespec TimeBeforeChange(const Location& loc) const;
-  const Listing* ListingOf(const std::string& dir) const;
+  // The kept listing of `dir` when it was read at folder time `mtime`.
+  const Listing* CurrentListing(const std::string& dir, const struct timespec& mtime) const;
+  // Reads and keeps the listing of `dir`, whose time is `mtime`.
+  const Listing* ReadListing(const std::string& dir, const struct timespec& mtime) const;
+  static std::string FirstSpelling(const Listing& listing, const std::string& folded);
+  static std::string ScanFor(const std::string& dir, const std::string& folded);
   struct timespec FolderTime(const std::string& dir) const;
   // Follows our own change of folder `dir` (a name removed and/or added) in
   // its listing; `before` is the folder's time just before the change.
@@ -94,6 +107,7 @@ class HostFileSystem : public FileSystem {
                   const std::string& removed, const std::string& added);
 
   mutable std::unordered_map<std::string, Listing> listings_;
+  mutable Scan last_scan_;
   std::string cwd_;
   std::array<std::string, 26> drives_;
   std::optional<Date> today_;

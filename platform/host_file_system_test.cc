@@ -227,6 +227,29 @@ TEST(HostFileSystemTest, LookupsFollowOwnAndOutsideChangesOfAFolder) {
   EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{});
 }
 
+// One name asked about is answered by a pass over the folder; asking about
+// several keeps the folder's listing. Both give the first spelling in name
+// order and follow changes.
+TEST(HostFileSystemTest, ManyLookupsInAFolderAgreeWithSingleOnes) {
+  TempDir dir;
+  WriteText(dir / "Mixed.Txt", "b");
+  WriteText(dir / "MIXED.TXT", "a");
+  HostFileSystem fs(dir.path());
+  EXPECT_EQ(ReadAll(*fs.Open("mixed.txt", OpenMode::kRead)), "a");  // a single pass
+  EXPECT_FALSE(fs.Exists("one.dat"));                                 // a second name
+  EXPECT_EQ(ReadAll(*fs.Open("mixed.txt", OpenMode::kRead)), "a");  // from the listing
+  WriteText(dir / "TWO.DAT", "outside");
+  EXPECT_TRUE(fs.Exists("two.dat"));
+  EXPECT_FALSE(fs.Exists("one.dat"));
+  fs.Create("one.dat")->Close();
+  EXPECT_TRUE(fs.Exists("ONE.DAT"));
+  std::filesystem::remove(dir / "MIXED.TXT");
+  EXPECT_EQ(ReadAll(*fs.Open("mixed.txt", OpenMode::kRead)), "b");
+  fs.Rename("Mixed.Txt", "gone.txt");
+  EXPECT_FALSE(fs.Exists("mixed.txt"));
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"TWO.DAT", "gone.txt", "one.dat"}));
+}
+
 }  // namespace
 }  // namespace pelk
 
