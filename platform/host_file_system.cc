@@ -224,6 +224,9 @@ std::string HostFileSystem::FindEntry(const std::string& dir, const std::string&
   struct stat own;
   if (st == nullptr) st = &own;
   if (has_stat != nullptr) *has_stat = false;
+  if (listing_time != nullptr && listings_.count(dir) > 0) {
+    return FindInListing(dir, name, st, has_stat, listing_time);
+  }
   if (::lstat((dir + "/" + name).c_str(), st) == 0) {
     if (has_stat != nullptr) *has_stat = !S_ISLNK(st->st_mode);
     return name;
@@ -239,10 +242,30 @@ std::string HostFileSystem::FindEntry(const std::string& dir, const std::string&
   }
   if (listing != nullptr) {
     if (listing_time != nullptr) *listing_time = listing->mtime;
-    return FirstSpelling(*listing, folded);
+    return Spelling(*listing, name, folded);
   }
   last_scan_ = Scan{dir, folded, mtime, ScanFor(dir, folded)};
   return last_scan_.found;
+}
+
+// A folder with a kept listing: the listing, current or read anew, tells
+// whether the name is there, so that a missing name (the costly kind of
+// lookup) is not looked up on its own; a name that is there is then looked
+// up for its stat.
+std::string HostFileSystem::FindInListing(const std::string& dir, const std::string& name,
+                                          struct stat* st, bool* has_stat,
+                                          struct timespec* listing_time) const {
+  struct stat dir_st;
+  if (::stat(dir.c_str(), &dir_st) != 0) return "";
+  const Listing* listing = CurrentListing(dir, dir_st.st_mtim);
+  if (listing == nullptr) listing = ReadListing(dir, dir_st.st_mtim);
+  if (listing == nullptr) return "";
+  *listing_time = listing->mtime;
+  std::string found = Spelling(*listing, name, Fold(name));
+  if (!found.empty() && ::lstat((dir + "/" + found).c_str(), st) == 0 && has_stat != nullptr) {
+    *has_stat = !S_ISLNK(st->st_mode);
+  }
+  return found;
 }
 
 std::string HostFileSystem::ScanFor(const std::string& dir, const std::string& folded) {
@@ -257,10 +280,12 @@ std::string HostFileSystem::ScanFor(const std::string& dir, const std::string& f
   return found;
 }
 
-std::string HostFileSystem::FirstSpelling(const Listing& listing, const std::string& folded) {
+std::string HostFileSystem::Spelling(const Listing& listing, const std::string& name,
+                                     const std::string& folded) {
   auto [from, to] = listing.names.equal_range(folded);
   const std::string* first = nullptr;
   for (auto it = from; it != to; ++it) {
+    if (it->second == name) return name;
     if (first == nullptr || it->second < *first) first = &it->second;
   }
   return first == nullptr ? "" : *first;

@@ -85,7 +85,8 @@ class HostFileSystem : public FileSystem {
   // it receives the entry's stat (symbolic links followed) and *has_stat
   // tells whether it could be had without a further system call.
   // When the lookup needed the folder's listing, *listing_time receives the
-  // folder time it was checked against.
+  // folder time it was checked against; a lookup that asks for it (the last
+  // part of a path) is answered from a kept listing of the folder.
   std::string FindEntry(const std::string& dir, const std::string& name,
                         struct stat* st = nullptr, bool* has_stat = nullptr,
                         struct timespec* listing_time = nullptr) const;
@@ -94,11 +95,16 @@ class HostFileSystem : public FileSystem {
   // else taken anew when a listing of the folder is kept, since NoteChange
   // needs it for nothing else.
   struct timespec TimeBeforeChange(const Location& loc) const;
+  std::string FindInListing(const std::string& dir, const std::string& name, struct stat* st,
+                            bool* has_stat, struct timespec* listing_time) const;
   // The kept listing of `dir` when it was read at folder time `mtime`.
   const Listing* CurrentListing(const std::string& dir, const struct timespec& mtime) const;
   // Reads and keeps the listing of `dir`, whose time is `mtime`.
   const Listing* ReadListing(const std::string& dir, const struct timespec& mtime) const;
-  static std::string FirstSpelling(const Listing& listing, const std::string& folded);
+  // `name` when the listing holds it as it is, else the first spelling in
+  // name order of those whose lower-case form is `folded` (empty for none).
+  static std::string Spelling(const Listing& listing, const std::string& name,
+                              const std::string& folded);
   static std::string ScanFor(const std::string& dir, const std::string& folded);
   struct timespec FolderTime(const std::string& dir) const;
   // Follows our own change of folder `dir` (a name removed and/or added) in

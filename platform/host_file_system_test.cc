@@ -238,6 +238,7 @@ TEST(HostFileSystemTest, ManyLookupsInAFolderAgreeWithSingleOnes) {
   EXPECT_EQ(ReadAll(*fs.Open("mixed.txt", OpenMode::kRead)), "a");  // a single pass
   EXPECT_FALSE(fs.Exists("one.dat"));                                 // a second name
   EXPECT_EQ(ReadAll(*fs.Open("mixed.txt", OpenMode::kRead)), "a");  // from the listing
+  EXPECT_EQ(ReadAll(*fs.Open("Mixed.Txt", OpenMode::kRead)), "b");  // the exact match
   WriteText(dir / "TWO.DAT", "outside");
   EXPECT_TRUE(fs.Exists("two.dat"));
   EXPECT_FALSE(fs.Exists("one.dat"));
