@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/context.h"
+#include "common/prefetch.h"
 #include "convert/user_conversion.h"
 #include "formats/message_header.h"
 #include "formats/tavi_message.h"

@@ -138,15 +138,20 @@ TEST(FaultSweepTest, Pt2p) {
 // Every per-conference and per-area file holds a text of its own: each must
 // still be somewhere in its folder, once, whatever name it has now.
 void ExpectNoNumberedFileLost(const SweepPoint& p, const SweepStates& s) {
-  std::map<std::vector<uint8_t>, int> contents;
+  // Keyed by the bytes as a string: GCC's -O3 takes the three-way compare
+  // of byte vectors for an out-of-bounds read.
+  std::map<std::string, int> contents;
+  auto key = [](const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+  };
   for (const auto& [path, bytes] : s.after) {
-    if (bytes) ++contents[*bytes];
+    if (bytes) ++contents[key(*bytes)];
   }
   for (const auto& [path, bytes] : s.before) {
     bool numbered = path.find("MAIN/msg") == 0 || path.find("INFO/") == 0 ||
                     path.find("MAIN/pelkfres.") == 0;
     if (!numbered || !bytes) continue;
-    EXPECT_EQ(contents[*bytes], 1) << path << "'s contents lost or doubled, k=" << p.operation;
+    EXPECT_EQ(contents[key(*bytes)], 1) << path << "'s contents lost or doubled, k=" << p.operation;
   }
   auto dat = FileIn(s.after, "MAIN/pelkfil.dat");
   EXPECT_TRUE(dat && dat->size() == FileIn(s.before, "MAIN/pelkfil.dat")->size())
