@@ -30,7 +30,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +42,7 @@
 #include "platform/paced_output.h"
 #include "reorder/area_reorder.h"
 #include "reorder/conference_reorder.h"
+#include "reorder/drag_list.h"
 #include "tools/sample_tavi.h"
 
 namespace fs = std::filesystem;
@@ -88,7 +88,7 @@ uintmax_t ReadFile(const fs::path& path) {
   return total;
 }
 
-void WriteFile(const fs::path& path, uintmax_t bytes, bool sync) {
+void WriteFile(const fs::path& path, uintmax_t bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) throw std::runtime_error("cannot write " + path.string());
   while (bytes > 0) {
@@ -98,7 +98,6 @@ void WriteFile(const fs::path& path, uintmax_t bytes, bool sync) {
     }
     bytes -= n;
   }
-  if (sync && ::fsync(fd) != 0) throw std::runtime_error("cannot sync " + path.string());
   ::close(fd);
 }
 
@@ -113,7 +112,7 @@ struct Floor {
     fs::create_directories(scratch);
     auto start = Clock::now();
     for (const auto& p : reads) ReadFile(p);
-    for (size_t i = 0; i < writes.size(); ++i) WriteFile(scratch / std::to_string(i), writes[i], false);
+    for (size_t i = 0; i < writes.size(); ++i) WriteFile(scratch / std::to_string(i), writes[i]);
     for (const auto& p : renamed) fs::rename(p, p.string() + "~");
     for (const auto& p : renamed) fs::rename(p.string() + "~", p);
     double seconds = Since(start);
@@ -130,7 +129,7 @@ double CrashSafeRewriteFloor(const fs::path& dir, const std::vector<fs::path>& f
   auto start = Clock::now();
   for (const auto& p : files) {
     ReadFile(p);
-    WriteFile(p.string() + "~", new_size, false);
+    WriteFile(p.string() + "~", new_size);
   }
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0 || ::syncfs(fd) != 0) throw std::runtime_error("cannot flush " + dir.string());
@@ -295,13 +294,9 @@ int ReorderChild(const std::string& which, const std::string& dir) {
   ctx.config = pelk::LoadConfig(host, "pelkcfg.1");
   try {
     if (which == "pforder") {
-      std::vector<uint16_t> identity(pelk::kAreaCapacity);
-      std::iota(identity.begin(), identity.end(), 0);
-      pelk::ApplyAreaOrder(ctx, pelk::ReadAreaLines(ctx), identity);
+      pelk::ApplyAreaOrder(ctx, pelk::ReadAreaLines(ctx), pelk::IdentityOrder(pelk::kAreaCapacity));
     } else {
-      std::vector<uint16_t> identity(pelk::kConferenceCapacity);
-      std::iota(identity.begin(), identity.end(), 0);
-      pelk::ApplyConferenceOrder(ctx, identity);
+      pelk::ApplyConferenceOrder(ctx, pelk::IdentityOrder(pelk::kConferenceCapacity));
     }
   } catch (const pelk::DosError& e) {
     std::fprintf(stderr, "%s\n", e.Report().c_str());

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "reorder/area_reorder.h"
 #include "reorder/conference_list.h"
 #include "reorder/conference_reorder.h"
+#include "reorder/drag_list.h"
 #include "reorder/file_db_renumber.h"
 
 namespace {
@@ -99,12 +99,10 @@ int main(int argc, char** argv) {
   ctx.config.HighConference = 23;
   const std::string dat = "MAIN\\pelkfil.dat";
 
-  std::vector<uint16_t> identity(pelk::kAreaCapacity);
-  std::iota(identity.begin(), identity.end(), 0);
+  std::vector<uint16_t> identity = pelk::IdentityOrder(pelk::kAreaCapacity);
   std::vector<uint16_t> reversing = identity;
   for (int k = 0; k < kAreas; ++k) reversing[k] = static_cast<uint16_t>(kAreas - 1 - k);
-  std::vector<uint16_t> conferences(pelk::kConferenceCapacity);
-  std::iota(conferences.begin(), conferences.end(), 0);
+  std::vector<uint16_t> conferences = pelk::IdentityOrder(pelk::kConferenceCapacity);
   conferences[0] = 23;
   for (int k = 1; k <= 23; ++k) conferences[k] = static_cast<uint16_t>(k - 1);
   std::vector<std::string> lines;

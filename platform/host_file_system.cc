@@ -220,7 +220,7 @@ std::unique_ptr<HostFileSystem> HostFileSystem::FromEnvironment() {
 // stat unless it is a symbolic link.
 std::string HostFileSystem::FindEntry(const std::string& dir, const std::string& name,
                                       struct stat* st, bool* has_stat,
-                                      struct timespec* listing_time) const {
+                                      std::optional<struct timespec>* listing_time) const {
   struct stat own;
   if (st == nullptr) st = &own;
   if (has_stat != nullptr) *has_stat = false;
@@ -254,7 +254,7 @@ std::string HostFileSystem::FindEntry(const std::string& dir, const std::string&
 // up for its stat.
 std::string HostFileSystem::FindInListing(const std::string& dir, const std::string& name,
                                           struct stat* st, bool* has_stat,
-                                          struct timespec* listing_time) const {
+                                          std::optional<struct timespec>* listing_time) const {
   struct stat dir_st;
   if (::stat(dir.c_str(), &dir_st) != 0) return "";
   const Listing* listing = CurrentListing(dir, dir_st.st_mtim);
@@ -321,7 +321,7 @@ struct timespec HostFileSystem::FolderTime(const std::string& dir) const {
 }
 
 struct timespec HostFileSystem::TimeBeforeChange(const Location& loc) const {
-  if (loc.has_dir_time) return loc.dir_time;
+  if (loc.dir_time) return *loc.dir_time;
   return listings_.count(loc.dir) > 0 ? FolderTime(loc.dir) : timespec{};
 }
 
@@ -414,9 +414,7 @@ HostFileSystem::Location HostFileSystem::Locate(const std::string& dos_path,
     if (loc.name.size() > 1 && loc.name.back() == '.' && loc.name != "..") {
       loc.name.pop_back();
     }
-    loc.dir_time = {};
     loc.existing = FindEntry(loc.dir, loc.name, &loc.st, &loc.has_stat, &loc.dir_time);
-    loc.has_dir_time = loc.dir_time.tv_sec != 0 || loc.dir_time.tv_nsec != 0;
   }
   return loc;
 }

@@ -56,10 +56,8 @@ class HostFileSystem : public FileSystem {
     struct stat st {};
     bool has_stat = false;
     // The folder's time that the kept listing of it was checked against,
-    // when the lookup of `name` needed the listing (has_dir_time false
-    // otherwise).
-    struct timespec dir_time {};
-    bool has_dir_time = false;
+    // when the lookup of `name` needed the listing.
+    std::optional<struct timespec> dir_time;
     std::string Path() const { return dir + "/" + (existing.empty() ? name : existing); }
   };
   Location Locate(const std::string& dos_path, const char* operation) const;
@@ -89,14 +87,15 @@ class HostFileSystem : public FileSystem {
   // part of a path) is answered from a kept listing of the folder.
   std::string FindEntry(const std::string& dir, const std::string& name,
                         struct stat* st = nullptr, bool* has_stat = nullptr,
-                        struct timespec* listing_time = nullptr) const;
+                        std::optional<struct timespec>* listing_time = nullptr) const;
   // The folder's time before one of our own changes in loc.dir, for
   // NoteChange: the time its lookup just checked the listing against, or
   // else taken anew when a listing of the folder is kept, since NoteChange
   // needs it for nothing else.
   struct timespec TimeBeforeChange(const Location& loc) const;
   std::string FindInListing(const std::string& dir, const std::string& name, struct stat* st,
-                            bool* has_stat, struct timespec* listing_time) const;
+                            bool* has_stat,
+                            std::optional<struct timespec>* listing_time) const;
   // The kept listing of `dir` when it was read at folder time `mtime`.
   const Listing* CurrentListing(const std::string& dir, const struct timespec& mtime) const;
   // Reads and keeps the listing of `dir`, whose time is `mtime`.

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <numeric>
 #include <sstream>
 
 #include "platform/dos_error.h"
 #include "platform/fault_file_system.h"
+#include "reorder/drag_list.h"
 #include "tests/support/reorder_board.h"
 
 namespace pelk {
@@ -22,14 +22,8 @@ using testing::ReorderBoard;
 using testing::SnapshotDiff;
 using testing::WriteText;
 
-std::vector<uint16_t> Identity() {
-  std::vector<uint16_t> np(kAreaCapacity);
-  std::iota(np.begin(), np.end(), 0);
-  return np;
-}
-
 std::vector<uint16_t> SwapZeroAndOne() {
-  auto np = Identity();
+  auto np = IdentityOrder(kAreaCapacity);
   std::swap(np[0], np[1]);
   return np;
 }
@@ -138,7 +132,7 @@ TEST(ApplyAreaOrder, IdentityOrderKeepsEveryFile) {
   auto before = board.Snapshot();
   Driver run(board.fs(), board.config());
 
-  ApplyAreaOrder(run.ctx, kLines, Identity());
+  ApplyAreaOrder(run.ctx, kLines, IdentityOrder(kAreaCapacity));
 
   auto after = board.Snapshot();
   EXPECT_EQ(after.count("MAIN/pelkfil.idx"), 1u);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 
 #include "platform/dos_error.h"
 #include "platform/host_file_system.h"
+#include "reorder/drag_list.h"
 #include "tests/support/temp_dir.h"
 
 namespace pelk {
@@ -15,15 +15,9 @@ using testing::ReadText;
 using testing::TempDir;
 using testing::WriteText;
 
-std::vector<uint16_t> Identity() {
-  std::vector<uint16_t> np(1000);
-  std::iota(np.begin(), np.end(), 0);
-  return np;
-}
-
 // Conference 5 becomes 7 and 7 becomes 5; 10 becomes 0 and 0 becomes 10.
 std::vector<uint16_t> Swapped() {
-  auto np = Identity();
+  auto np = IdentityOrder(1000);
   std::swap(np[5], np[7]);
   std::swap(np[0], np[10]);
   return np;
@@ -59,7 +53,7 @@ TEST(RenumberConferenceLine, Table) {
   for (const auto& c : cases) {
     EXPECT_EQ(RenumberConferenceLine(c.line, Swapped(), 23), c.expected) << c.line;
   }
-  EXPECT_EQ(RenumberConferenceLine("A 5 B C", Identity(), 23), "A 005 B C");
+  EXPECT_EQ(RenumberConferenceLine("A 5 B C", IdentityOrder(1000), 23), "A 005 B C");
   // A line that grows stays within 255 characters.
   std::string long_line = "A 5 " + std::string(251, 'x');
   std::string renumbered = RenumberConferenceLine(long_line, Swapped(), 23);
@@ -120,7 +114,7 @@ TEST(RewriteConferenceList, MissingListIsError2) {
   TempDir dir;
   HostFileSystem fs(dir.path());
   try {
-    RewriteConferenceList(fs, Identity(), 23);
+    RewriteConferenceList(fs, IdentityOrder(1000), 23);
     FAIL() << "no error";
   } catch (const DosError& e) {
     EXPECT_EQ(e.code(), 2);

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <numeric>
 #include <sstream>
 
 #include "common/text.h"
 #include "formats/conference_pointers.h"
 #include "platform/dos_error.h"
 #include "platform/fault_file_system.h"
+#include "reorder/drag_list.h"
 #include "tests/support/reorder_board.h"
 
 namespace pelk {
@@ -26,15 +26,9 @@ const char kList[] =
     ";head\r\nH1\r\nH2\r\nH3\r\n"
     ";entry\r\nA 0 x\r\nF0\r\nB 5 y\r\nF5\r\nC 23 z\r\nF23\r\nD 24 w\r\nF24\r\n";
 
-std::vector<uint16_t> Identity() {
-  std::vector<uint16_t> np(kConferenceCapacity);
-  std::iota(np.begin(), np.end(), 0);
-  return np;
-}
-
 // Conference 0 moves to the end of 24: 0 -> 23, k -> k - 1.
 std::vector<uint16_t> ZeroToEnd() {
-  auto np = Identity();
+  auto np = IdentityOrder(kConferenceCapacity);
   np[0] = 23;
   for (int k = 1; k <= 23; ++k) np[k] = static_cast<uint16_t>(k - 1);
   return np;
@@ -147,7 +141,7 @@ TEST(ApplyConferenceOrder, IdentityOrderKeepsEveryFile) {
   auto before = board.Snapshot();
   Driver run(board.fs(), board.config());
 
-  ApplyConferenceOrder(run.ctx, Identity());
+  ApplyConferenceOrder(run.ctx, IdentityOrder(kConferenceCapacity));
 
   auto after = board.Snapshot();
   std::string list = kList;

@@ -1,6 +1,7 @@
 #include "reorder/drag_list.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace pelk {
 namespace {
@@ -14,17 +15,19 @@ const char kHelpLine[] =
 
 }  // namespace
 
+std::vector<uint16_t> IdentityOrder(size_t count) {
+  std::vector<uint16_t> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  return order;
+}
+
 DragList::DragList(const std::vector<std::string>& items, int column, int width,
                    size_t capacity)
     : items_(items),
       column_(column),
       width_(width),
       last_item_(static_cast<int>(items.size()) - 1),
-      new_position_(std::max(capacity, items.size())) {
-  for (size_t j = 0; j < new_position_.size(); ++j) {
-    new_position_[j] = static_cast<uint16_t>(j);
-  }
-}
+      new_position_(IdentityOrder(std::max(capacity, items.size()))) {}
 
 void DragList::DrawFrame(ScreenBuffer& screen) const {
   const std::string blank(ScreenBuffer::kColumns, ' ');

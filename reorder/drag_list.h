@@ -60,6 +60,9 @@ class DragList {
   bool finished_ = false;
 };
 
+// The order that moves nothing: entry k is k, for `count` entries.
+std::vector<uint16_t> IdentityOrder(size_t count);
+
 // Runs the editor on `console` until Escape: draws after every key, then
 // resets the video mode (an empty screen) and returns NewPosition.
 std::vector<uint16_t> RunDragList(const std::vector<std::string>& items, int column,

@@ -7,6 +7,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/fault_file_system.h"
+#include "reorder/drag_list.h"
 #include "tests/support/reorder_board.h"
 
 namespace pelk {
@@ -14,12 +15,6 @@ namespace {
 
 using testing::MakeFileRecord;
 using testing::ReorderBoard;
-
-std::vector<uint16_t> Identity(size_t capacity) {
-  std::vector<uint16_t> np(capacity);
-  std::iota(np.begin(), np.end(), 0);
-  return np;
-}
 
 TEST(RenumberRecordConferences, OnlyKindCode4AndOnlyNumbersInTheTable) {
   ReorderBoard board;
@@ -34,7 +29,7 @@ TEST(RenumberRecordConferences, OnlyKindCode4AndOnlyNumbersInTheTable) {
   std::vector<FileRecord> records;
   for (const auto& c : cases) records.push_back(MakeFileRecord(c.kind, 3, c.conference));
   board.WriteFileDb(records);
-  auto np = Identity(1000);
+  auto np = IdentityOrder(1000);
   std::swap(np[5], np[7]);
 
   RenumberRecordConferences(board.fs(), "MAIN\\pelkfil.dat", np);
@@ -62,7 +57,7 @@ TEST(RenumberRecordAreas, AllButKindCode2WithCounterEvery16Records) {
   for (const auto& c : cases) records.push_back(MakeFileRecord(c.kind, c.area, 9));
   for (int i = 0; i < 8; ++i) records.push_back(MakeFileRecord(2, 1, 9));  // 20 records
   board.WriteFileDb(records);
-  auto np = Identity(401);
+  auto np = IdentityOrder(401);
   std::swap(np[0], np[1]);
   std::ostringstream out;
 
@@ -82,7 +77,7 @@ TEST(RenumberRecordAreas, EmptyFileShowsNoCounter) {
   ReorderBoard board;
   board.WriteFileDb({});
   std::ostringstream out;
-  RenumberRecordAreas(board.fs(), "MAIN\\pelkfil.dat", Identity(401), out);
+  RenumberRecordAreas(board.fs(), "MAIN\\pelkfil.dat", IdentityOrder(401), out);
   EXPECT_EQ(out.str(), "");
   EXPECT_TRUE(board.ReadFileDb().empty());
 }
@@ -135,7 +130,7 @@ TEST(PatchFileRecords, ShortLastRecordIsError100AfterTheWholeRecords) {
   auto bytes = testing::ReadFile(board.Main("pelkfil.dat"));
   bytes.resize(bytes.size() + 20, 0);
   testing::WriteFile(board.Main("pelkfil.dat"), bytes);
-  auto np = Identity(401);
+  auto np = IdentityOrder(401);
   std::swap(np[0], np[1]);
   std::ostringstream out;
   try {
@@ -157,7 +152,7 @@ TEST(PatchFileRecords, WritesOnlyBlocksWithChanges) {
   std::vector<FileRecord> records(5000, MakeFileRecord(0, 2, 0));
   records[4500].AreaNumber = 0;
   board.WriteFileDb(records);
-  auto np = Identity(401);
+  auto np = IdentityOrder(401);
   std::swap(np[0], np[1]);
   FaultFileSystem fs(board.fs());
   fs.set_logging(true);
