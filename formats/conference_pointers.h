@@ -40,8 +40,4 @@ struct PointerRecord {
   friend bool operator==(const PointerRecord&, const PointerRecord&) = default;
 };
 
-// Byte offset of the conference's record and of user k's record.
-constexpr size_t kConferencePointerOffset = 20;
-constexpr size_t UserPointerOffset(size_t k) { return 24 + 4 * k; }
-
 }  // namespace pelk
