@@ -1,6 +1,7 @@
 #include "common/config_file.h"
 
 #include "common/replace_file.h"
+#include "common/temp_names.h"
 
 namespace pelk {
 
@@ -28,7 +29,7 @@ std::optional<ConfigRecord> TryLoadConfig(FileSystem& fs, const std::string& pat
 void SaveConfig(FileSystem& fs, const std::string& path, const ConfigRecord& record) {
   // The name matches no "pelkcfg.*", so PUPDATE never takes a leftover
   // for a configuration file.
-  ReplaceFileContent(fs, path, "pelksave.tmp", record.Encode());
+  ReplaceFileContent(fs, path, kConfigTemp, record.Encode());
 }
 
 }  // namespace pelk

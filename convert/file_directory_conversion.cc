@@ -1,6 +1,7 @@
 #include "convert/file_directory_conversion.h"
 
 #include "common/replace_file.h"
+#include "common/temp_names.h"
 #include "common/text.h"
 #include "convert/keep_partial.h"
 #include "convert/progress.h"
@@ -19,7 +20,7 @@ void WriteAreaList(Context& ctx, const TaviConfig& tavi) {
   std::string text;
   int high = tavi.HighFileArea & 0xFF;
   for (int a = 0; a <= high; ++a) text += tavi.FileAreaNames[a] + "\r\n";
-  ReplaceFileContent(ctx.fs, "pelkfil.cfg", "pelkfil.tmp",
+  ReplaceFileContent(ctx.fs, "pelkfil.cfg", kAreaListTemp,
                      std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 

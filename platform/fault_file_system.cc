@@ -107,6 +107,16 @@ void FaultFileSystem::SyncAll(const std::string& dir) {
   base_.SyncAll(dir);
 }
 
+void FaultFileSystem::SyncDir(const std::string& dir) {
+  if (Step("syncdir", dir)) Fail(kWriteFault, "flush", dir);
+  base_.SyncDir(dir);
+}
+
+std::unique_ptr<Lock> FaultFileSystem::TryLock(const std::string& path) {
+  if (Step("lock", path)) Fail(kGeneralFailure, "lock", path);
+  return base_.TryLock(path);
+}
+
 bool FaultFileSystem::Exists(const std::string& path) {
   if (Step("exists", path)) Fail(kPathNotFound, "find", path);
   return base_.Exists(path);

@@ -51,6 +51,13 @@ enum class OpenMode {
   kReadWrite,  // record files: fails with 5 on a read-only file
 };
 
+// A kernel lock, held while the object lives. The kernel also releases it
+// when the process dies, so a killed run never leaves a lock behind.
+class Lock {
+ public:
+  virtual ~Lock() = default;
+};
+
 struct Date {
   int year = 1992;      // four digits
   int month = 1;        // 1 to 12
@@ -87,6 +94,14 @@ class FileSystem {
   // folder `dir` to the disk: one flush for many files, where File::Sync
   // flushes one.
   virtual void SyncAll(const std::string& dir) = 0;
+  // Forces the names in the DOS folder `dir` ("" = current directory) to
+  // the disk: a file created, renamed or removed there survives a crash only
+  // once its folder has been flushed (File::Sync flushes the data alone).
+  virtual void SyncDir(const std::string& dir) = 0;
+  // Takes an exclusive lock on a folder (a directory prefix such as "MAIN\",
+  // "" for the current directory) or on an existing file, without waiting:
+  // nullptr when another process holds it.
+  virtual std::unique_ptr<Lock> TryLock(const std::string& path) = 0;
 
   // Opens the file, or returns nullptr when it cannot be opened in that mode
   // (missing, read-only, a directory: errors 2, 3 and 5): the program's

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -562,6 +563,52 @@ void HostFileSystem::SyncAll(const std::string& dir) {
   int rc = ::syncfs(fd);
   ::close(fd);
   if (rc != 0) throw DosError(kWriteFault, "flush", dir);
+}
+
+void HostFileSystem::SyncDir(const std::string& dir) {
+  std::string prefix = dir;
+  if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') {
+    prefix += '\\';
+  }
+  Location loc = Locate(prefix + "x", "flush");
+  int fd = ::open(loc.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw DosError(kPathNotFound, "flush", dir);
+  int rc = ::fsync(fd);
+  ::close(fd);
+  if (rc != 0) throw DosError(kWriteFault, "flush", dir);
+}
+
+namespace {
+
+class HostLock : public Lock {
+ public:
+  explicit HostLock(int fd) : fd_(fd) {}
+  ~HostLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<Lock> HostFileSystem::TryLock(const std::string& path) {
+  bool folder = path.empty() || IsSeparator(path.back()) || path.back() == ':';
+  Location loc = Locate(folder ? path + "x" : path, "lock");
+  if (!folder && (loc.name.empty() || loc.existing.empty())) {
+    throw DosError(kFileNotFound, "lock", path);
+  }
+  // flock, not fcntl: a lock of the open file itself, which no other close
+  // in the process can drop, and which works on a folder.
+  int fd = ::open(folder ? loc.dir.c_str() : loc.Path().c_str(),
+                  O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+  if (fd < 0) throw DosError(OpenErrorCode(errno), "lock", path);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return nullptr;
+    throw DosError(kGeneralFailure, "lock", path);
+  }
+  return std::make_unique<HostLock>(fd);
 }
 
 Date HostFileSystem::Today() {

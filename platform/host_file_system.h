@@ -41,6 +41,8 @@ class HostFileSystem : public FileSystem {
                                 const std::string& pattern) override;
   Date Today() override;
   void SyncAll(const std::string& dir) override;
+  void SyncDir(const std::string& dir) override;
+  std::unique_ptr<Lock> TryLock(const std::string& path) override;
   bool Exists(const std::string& path) override;
 
   // Where a DOS path leads on the host: the host folder (which exists), the

@@ -1,6 +1,7 @@
 #include "reorder/area_reorder.h"
 
 #include "common/file_area_index.h"
+#include "common/temp_names.h"
 #include "formats/config_record.h"
 #include "platform/dos_error.h"
 #include "platform/text_file.h"
@@ -45,7 +46,7 @@ void ApplyAreaOrder(Context& ctx, const std::vector<std::string>& lines,
   ctx.out << "Updating PELKFIL.CFG...\n" << std::flush;
   std::vector<std::string> ordered(lines.size());
   for (int k = 0; k <= last; ++k) ordered[new_position[k]] = lines[k];
-  ReplaceTextFile(ctx.fs, "pelkfil.tmp", "pelkfil.cfg", ordered);
+  ReplaceTextFile(ctx.fs, kAreaListTemp, "pelkfil.cfg", ordered);
 
   ctx.out << "Updating PELKFIL.IDX...\n" << std::flush;
   RebuildFileAreaIndex(ctx, true);

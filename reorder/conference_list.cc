@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/replace_file.h"
+#include "common/temp_names.h"
 #include "common/text.h"
 #include "platform/text_file.h"
 
@@ -103,7 +104,7 @@ void RewriteConferenceList(FileSystem& fs, const std::vector<uint16_t>& new_posi
   auto file = fs.Open("pelkbmsg.cfg", OpenMode::kRead);
   std::vector<std::string> lines = ReadAllLines(*file, kMaxLine);
   file->Close();
-  ReplaceTextFile(fs, "pelkbmsg.tmp", "pelkbmsg.cfg",
+  ReplaceTextFile(fs, kConferenceListTemp, "pelkbmsg.cfg",
                   RenumberConferenceList(lines, new_position, high_conference));
 }
 

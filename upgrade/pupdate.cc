@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/replace_file.h"
+#include "common/temp_names.h"
 #include "common/text.h"
 #include "formats/config_record.h"
 #include "platform/dos_error.h"
@@ -57,7 +58,7 @@ class PendingReplacements {
   }
 
   void Add(const std::string& target, std::span<const uint8_t> bytes) {
-    std::string temp = "pelkupd." + IntToStr(static_cast<int32_t>(pending_.size() + 1));
+    std::string temp = kUpgradeTempBase + IntToStr(static_cast<int32_t>(pending_.size() + 1));
     auto file = fs_.Create(temp);
     pending_.push_back({temp, target});
     file->Write(bytes);
