@@ -83,10 +83,11 @@ bool StartUp(Context& ctx, const ConsoleOpener& open_console,
 }
 
 int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
-               std::ostream& real_out, const ConsoleOpener& open_console) {
+               std::ostream& real_out, const ConsoleOpener& open_console,
+               std::ostream& err) {
   LineTrackingBuf tracking(real_out.rdbuf());
   std::ostream out(&tracking);
-  Context ctx{fs, out, args};
+  Context ctx{fs, out, args, err};
   std::unique_ptr<Console> console;
   int code = 0;
   try {

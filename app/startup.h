@@ -33,7 +33,10 @@ void WriteUsage(std::ostream& out);
 bool StartUp(Context& ctx, const ConsoleOpener& open_console,
              std::unique_ptr<Console>& console);
 
+// `err` (standard error) gets what the program adds to the commands' own
+// output; without it that is dropped.
 int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
-               std::ostream& out, const ConsoleOpener& open_console);
+               std::ostream& out, const ConsoleOpener& open_console,
+               std::ostream& err = NullStream());
 
 }  // namespace pelk

@@ -1,5 +1,5 @@
 // What a command's driver works with: the file system, standard output for
-// its messages, the command line, the process-wide system configuration
+// its messages, standard error for hints, the command line, the process-wide system configuration
 // record and, for the two reorder commands, the console of the list editor.
 #pragma once
 
@@ -22,12 +22,20 @@ enum : uint8_t {
   kStatePforder = 17,
 };
 
+// A stream that drops everything written to it.
+std::ostream& NullStream();
+
 struct Context {
-  Context(FileSystem& fs_in, std::ostream& out_in, std::vector<std::string> args_in)
-      : fs(fs_in), out(out_in), args(std::move(args_in)) {}
+  Context(FileSystem& fs_in, std::ostream& out_in, std::vector<std::string> args_in,
+          std::ostream& err_in = NullStream())
+      : fs(fs_in), out(out_in), err(err_in), args(std::move(args_in)) {}
 
   FileSystem& fs;
+  // Standard output: the lines the commands have always written.
   std::ostream& out;
+  // Standard error: what this program adds for the person at the keyboard
+  // (hints, waits, finished interrupted updates).
+  std::ostream& err;
   // The command-line parameters, without the program name.
   std::vector<std::string> args;
   ConfigRecord config;

@@ -226,6 +226,13 @@ const VersionGroup* GroupOfStep(char step) {
   return nullptr;
 }
 
+char UpgradeStepFrom(uint64_t size) {
+  for (const auto& g : kVersionGroups) {
+    if (g.step != '\0' && g.first == size) return g.step;
+  }
+  return '\0';
+}
+
 void SetGroupInitialValues(const VersionGroup& group, std::span<uint8_t> bytes) {
   const auto initial = ConfigRecord::Initial().Encode();
   std::copy(initial.begin() + group.first, initial.begin() + group.size_after,

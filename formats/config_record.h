@@ -119,6 +119,9 @@ inline constexpr std::array<VersionGroup, 9> kVersionGroups = {{
 
 // The group that upgrade step `step` ('A' to 'H') adds, or nullptr.
 const VersionGroup* GroupOfStep(char step);
+// The upgrade step whose source layout is `size` bytes long ('A' for 958
+// ... 'H' for 1825), or '\0' for any other size.
+char UpgradeStepFrom(uint64_t size);
 
 // Sets the fields of one group to their initial values in the encoded
 // record `bytes` (at least group.size_after bytes); no other byte changes.

@@ -124,6 +124,11 @@ TEST(ConfigRecordTest, VersionGroupsTileTheRecordAndEachStepSetsOnlyItsGroup) {
   EXPECT_EQ(bytes[1003], 0xEE);
   EXPECT_EQ(GroupOfStep('I'), nullptr);
   EXPECT_EQ(GroupOfStep('\0'), nullptr);
+  // The step that upgrades a file is told by its size alone.
+  EXPECT_EQ(UpgradeStepFrom(958), 'A');
+  EXPECT_EQ(UpgradeStepFrom(1825), 'H');
+  EXPECT_EQ(UpgradeStepFrom(1898), '\0');
+  EXPECT_EQ(UpgradeStepFrom(0), '\0');
 }
 
 }  // namespace
