@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "formats/crc32.h"
+#include "formats/journal_body.h"
+#include "platform/dos_error.h"
 
 namespace pelk {
 namespace {
@@ -61,6 +63,43 @@ TEST(JournalTest, ATornMarkEndsTheMarks) {
   bytes = WithMarks(j, {1, 2});
   bytes[bytes.size() - 8 + 2] ^= 1;  // the second mark's number flipped
   EXPECT_EQ(Journal::Decode(bytes)->marks, (std::vector<uint16_t>{1}));
+}
+
+TEST(JournalBodyTest, FieldsRoundTripAndAShortBodyIsRefused) {
+  BodyWriter w;
+  w.U8(7);
+  w.U16(0xBEEF);
+  w.U32(70000);
+  w.Text("MAIN\\");
+  w.Texts({"a", "", "c"});
+  w.U16s({3, 0, 1});
+  w.Bools({true, false});
+  const std::vector<uint8_t> body = w.Take();
+
+  BodyReader r(body);
+  EXPECT_EQ(r.U8(), 7);
+  EXPECT_EQ(r.U16(), 0xBEEF);
+  EXPECT_EQ(r.U32(), 70000u);
+  EXPECT_EQ(r.Text(), "MAIN\\");
+  EXPECT_EQ(r.Texts(), (std::vector<std::string>{"a", "", "c"}));
+  EXPECT_EQ(r.U16s(), (std::vector<uint16_t>{3, 0, 1}));
+  EXPECT_EQ(r.Bools(), (std::vector<bool>{true, false}));
+  EXPECT_NO_THROW(r.ExpectEnd());
+
+  // Cut anywhere, the body fails with error 13 instead of reading past it.
+  for (size_t cut = 0; cut < body.size(); ++cut) {
+    BodyReader s(std::span<const uint8_t>(body).first(cut));
+    try {
+      s.U8(), s.U16(), s.U32(), s.Text(), s.Texts(), s.U16s(), s.Bools();
+      s.ExpectEnd();
+      ADD_FAILURE() << "cut at " << cut << " read";
+    } catch (const DosError& e) {
+      EXPECT_EQ(e.code(), kInvalidData);
+    }
+  }
+  // A count far beyond the body is refused before anything is allocated.
+  std::vector<uint8_t> huge = {0xFF, 0xFF, 0xFF, 0x7F};
+  EXPECT_THROW(BodyReader(huge).Texts(), DosError);
 }
 
 }  // namespace

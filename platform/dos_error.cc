@@ -11,8 +11,10 @@ std::string DosErrorText(int code) {
     case kTooManyOpenFiles: return "too many open files";
     case kAccessDenied: return "access denied";
     case kInvalidHandle: return "invalid file handle";
+    case kInvalidData: return "invalid data";
     case kSeekError: return "seek error";
     case kGeneralFailure: return "general failure";
+    case kSharingViolation: return "sharing violation";
     case kReadPastEnd: return "read past end of file";
     case kWriteFault: return "write failed (disk full?)";
     case kInvalidFloatingPoint: return "number out of range";
