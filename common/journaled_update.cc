@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/replace_file.h"
 #include "platform/dos_error.h"
 
 namespace pelk {
@@ -74,6 +75,65 @@ void RenameStep(FileSystem& fs, const JournaledUpdate& update, const std::string
                 const std::string& to) {
   if (update.finishing() && !fs.Exists(from) && fs.Exists(to)) return;
   fs.Rename(from, to);
+}
+
+}  // namespace pelk
+
+namespace pelk {
+namespace {
+
+// Fills `buf` from the current position; returns the number of bytes read.
+size_t ReadBlock(File& file, std::span<uint8_t> buf) {
+  size_t got = 0;
+  while (got < buf.size()) {
+    size_t n = file.ReadSome(buf.subspan(got));
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+void WriteChanged(File& source, File& target, size_t record_size, const RecordChange& change) {
+  std::vector<uint8_t> buf(record_size * 4096);
+  uint64_t index = 0;
+  for (;;) {
+    size_t got = ReadBlock(source, buf);
+    size_t whole = got / record_size;
+    for (size_t i = 0; i < whole; ++i) {
+      change(index + i, std::span<uint8_t>(buf.data() + i * record_size, record_size));
+    }
+    target.Write(std::span<const uint8_t>(buf.data(), whole * record_size));
+    if (got % record_size != 0) throw DosError(kReadPastEnd, "read", source.path());
+    if (got < buf.size()) return;
+    index += whole;
+  }
+}
+
+}  // namespace
+
+void RewriteRecordFileStep(FileSystem& fs, JournaledUpdate& update, uint16_t mark,
+                           const std::string& path, const std::string& temp,
+                           size_t record_size, const RecordChange& change) {
+  if (update.HasMark(mark)) {
+    if (fs.Exists(temp)) fs.Replace(temp, path);
+    return;
+  }
+  bool created = false;
+  try {
+    auto source = fs.Open(path, OpenMode::kReadWrite);
+    auto target = fs.Create(temp);
+    created = true;
+    WriteChanged(*source, *target, record_size, change);
+    source->Close();
+    target->Sync();
+    target->Close();
+  } catch (const DosError&) {
+    // Not yet whole on the disk: the next run writes it anew.
+    if (created) RemoveQuietly(fs, temp);
+    throw;
+  }
+  update.Mark(mark);
+  fs.Replace(temp, path);
 }
 
 }  // namespace pelk

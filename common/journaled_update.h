@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,5 +69,19 @@ class JournaledUpdate {
 // whose effect is there already (`from` gone, `to` present) is skipped.
 void RenameStep(FileSystem& fs, const JournaledUpdate& update, const std::string& from,
                 const std::string& to);
+
+// Changes one record (numbered from 0) of a record file in a buffer.
+using RecordChange = std::function<void(uint64_t index, std::span<uint8_t> record)>;
+
+// Writes a new version of the record file `path`, every record passed
+// through `change`, under the name `temp` (in the same folder), flushes it,
+// marks the journal with `mark`, and only then renames it over `path`. The
+// mark tells a second run which file it finds: without it, `path` is still
+// the old file and the step runs anew; with it, the new file is whole
+// under `temp` until the rename, so only the rename may be missing. A last
+// record cut short fails with error 100 before anything is renamed.
+void RewriteRecordFileStep(FileSystem& fs, JournaledUpdate& update, uint16_t mark,
+                           const std::string& path, const std::string& temp,
+                           size_t record_size, const RecordChange& change);
 
 }  // namespace pelk

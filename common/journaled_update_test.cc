@@ -98,5 +98,62 @@ TEST(JournaledUpdateTest, ARenameAlreadyDoneIsSkippedOnlyWhenFinishing) {
   EXPECT_FALSE(FileExists(dir / "a"));
 }
 
+// Adds 1 to the first byte of every 2-byte record.
+void Bump(uint64_t, std::span<uint8_t> record) { ++record[0]; }
+
+std::vector<uint8_t> Recs(std::initializer_list<uint8_t> b) { return b; }
+
+TEST(JournaledUpdateTest, ARecordFileRewriteIsRecognisedAsDoneOrNotByItsMark) {
+  struct Case {
+    const char* name;
+    bool marked;  // the journal holds the step's mark
+    std::optional<std::vector<uint8_t>> temp;  // what the temporary name holds
+    std::vector<uint8_t> file, expected;
+  };
+  const std::vector<Case> cases = {
+      {"a first run", false, std::nullopt, Recs({1, 0, 5, 0}), Recs({2, 0, 6, 0})},
+      {"cut before the mark, a torn leftover", false, Recs({9}), Recs({1, 0, 5, 0}),
+       Recs({2, 0, 6, 0})},
+      {"marked, the rename missing", true, Recs({2, 0, 6, 0}), Recs({1, 0, 5, 0}),
+       Recs({2, 0, 6, 0})},
+      {"marked and renamed: nothing left to do", true, std::nullopt, Recs({2, 0, 6, 0}),
+       Recs({2, 0, 6, 0})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    HostFileSystem fs(dir.path());
+    testing::WriteFile(dir / "data.dat", c.file);
+    if (c.temp) testing::WriteFile(dir / "data.tmp", *c.temp);
+    const bool first_run = std::string(c.name) == "a first run";
+    if (!first_run) {
+      auto interrupted = JournaledUpdate::Begin(fs, JournalCommand::kPforder, {});
+      if (c.marked) interrupted.Mark(1);
+    }
+    auto update = first_run ? JournaledUpdate::Begin(fs, JournalCommand::kPforder, {})
+                            : JournaledUpdate::Resume(fs, *JournalOnDisk(dir));
+    RewriteRecordFileStep(fs, update, 1, "data.dat", "data.tmp", 2, Bump);
+    EXPECT_EQ(ReadFile(dir / "data.dat"), c.expected);
+    EXPECT_FALSE(FileExists(dir / "data.tmp"));
+    EXPECT_TRUE(update.HasMark(1));
+  }
+}
+
+TEST(JournaledUpdateTest, ARecordFileCutShortIsRefusedBeforeAnythingMoves) {
+  TempDir dir;
+  HostFileSystem fs(dir.path());
+  testing::WriteFile(dir / "data.dat", Recs({1, 0, 5}));
+  auto update = JournaledUpdate::Begin(fs, JournalCommand::kPforder, {});
+  try {
+    RewriteRecordFileStep(fs, update, 1, "data.dat", "data.tmp", 2, Bump);
+    FAIL() << "a cut-short record was taken";
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.code(), kReadPastEnd);
+  }
+  EXPECT_EQ(ReadFile(dir / "data.dat"), Recs({1, 0, 5}));
+  EXPECT_FALSE(FileExists(dir / "data.tmp"));
+  EXPECT_FALSE(update.HasMark(1));
+}
+
 }  // namespace
 }  // namespace pelk
