@@ -2,6 +2,7 @@
 
 #include <streambuf>
 
+#include "app/recovery.h"
 #include "common/node_startup.h"
 #include "common/text.h"
 #include "convert/pt2p.h"
@@ -70,6 +71,13 @@ bool StartUp(Context& ctx, const ConsoleOpener& open_console,
   } else {
     WriteUsage(ctx.out);
     throw ProgramExit(1);
+  }
+  // An update that a crash or kill cut short is finished first; PT2P and
+  // the reorders end there (run again to start anew).
+  if (FinishInterruptedUpdate(ctx) &&
+      (ctx.CommandState == kStatePt2p || ctx.CommandState == kStatePcorder ||
+       ctx.CommandState == kStatePforder)) {
+    throw ProgramExit(0);
   }
   if (ctx.CommandState == kStatePt2p || ctx.CommandState == kStatePupdate) {
     return true;

@@ -19,13 +19,20 @@ JournaledUpdate JournaledUpdate::Begin(FileSystem& fs, JournalCommand command,
   Journal journal;
   journal.command = static_cast<uint8_t>(command);
   journal.body = std::move(body);
-  {
+  bool created = false;
+  try {
     auto file = fs.Create(kJournalName);
+    created = true;
     file->Write(journal.Encode());
     file->Sync();
     file->Close();
+    fs.SyncDir("");
+  } catch (const DosError&) {
+    // Nothing has changed yet: the journal goes again (or, should that
+    // fail too, the next run finds it incomplete and removes it).
+    if (created) RemoveQuietly(fs, kJournalName);
+    throw;
   }
-  fs.SyncDir("");
   JournaledUpdate update(fs, std::move(journal), false);
   update.lock_ = fs.TryLock(kJournalName);
   return update;

@@ -21,14 +21,15 @@ void RemoveQuietly(FileSystem& fs, const std::string& path) {
 }
 
 void ReplaceFileContent(FileSystem& fs, const std::string& target,
-                        const std::string& temp_name, std::span<const uint8_t> bytes) {
+                        const std::string& temp_name, std::span<const uint8_t> bytes,
+                        bool flush) {
   const std::string temp = DirectoryOf(target) + temp_name;
   bool created = false;
   try {
     auto file = fs.Create(temp);
     created = true;
     file->Write(bytes);
-    file->Sync();
+    if (flush) file->Sync();
     file->Close();
     file.reset();
     fs.Replace(temp, target);

@@ -17,8 +17,12 @@ namespace pelk {
 // the failure that led here is the one to report.
 void RemoveQuietly(FileSystem& fs, const std::string& path);
 
-// `temp_name` is a bare file name; it is put in `target`'s directory.
+// `temp_name` is a bare file name; it is put in `target`'s directory. With
+// `flush` off the new content is not forced to the disk before the rename:
+// for an update whose journal holds the content, which flushes everything
+// once when it commits and writes the content again after a crash.
 void ReplaceFileContent(FileSystem& fs, const std::string& target,
-                        const std::string& temp_name, std::span<const uint8_t> bytes);
+                        const std::string& temp_name, std::span<const uint8_t> bytes,
+                        bool flush = true);
 
 }  // namespace pelk

@@ -81,13 +81,23 @@ TEST(FaultSweepTest, Pupdate) {
   plan.check = [](const SweepPoint& p, const SweepStates& s) {
     ExpectOldOrNew(p, s, {"pelkcfg.1", "PELKCFG.2"});
     ExpectUnchanged(p, s, {"pelkfil.cfg"});
-    // The temporary copy is cleaned up: the board holds what it held.
-    EXPECT_EQ(s.after.size(), s.before.size()) << "k=" << p.operation;
+    // No temporary copy stays behind: the board holds what it held, and the
+    // journal when the failure came after the first change.
+    const bool journal = FileIn(s.after, "pelkutls.jnl").has_value();
+    EXPECT_EQ(s.after.size(), s.before.size() + (journal ? 1 : 0)) << "k=" << p.operation;
+    if (!journal) {
+      // Without a journal the update either had not begun or was complete.
+      const bool old1 = FileIn(s.after, "pelkcfg.1") == FileIn(s.before, "pelkcfg.1");
+      const bool old2 = FileIn(s.after, "PELKCFG.2") == FileIn(s.before, "PELKCFG.2");
+      EXPECT_EQ(old1, old2) << "k=" << p.operation;
+    }
   };
   auto summary = RunFaultSweep(plan);
-  EXPECT_EQ(summary.kinds, (std::set<std::string>{"find", "open", "size", "read", "close",
-                                                  "create", "write", "syncall", "replace"}));
-  EXPECT_EQ(summary.absorbed, 0);
+  EXPECT_EQ(summary.kinds,
+            (std::set<std::string>{"find", "open", "size", "read", "close", "create", "write",
+                                   "sync", "syncdir", "lock", "syncall", "replace", "erase"}));
+  // A failing open of the journal reads as "no journal": the only one.
+  EXPECT_EQ(summary.absorbed_operations, (std::vector<std::string>{"1 open pelkutls.jnl"}));
 }
 
 TEST(FaultSweepTest, NodeStartUp) {

@@ -1,14 +1,17 @@
 #include "upgrade/pupdate.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "common/journaled_update.h"
 #include "common/replace_file.h"
 #include "common/temp_names.h"
 #include "common/text.h"
 #include "formats/config_record.h"
+#include "formats/journal_body.h"
 #include "platform/dos_error.h"
 
 namespace pelk {
@@ -43,69 +46,69 @@ char ParseStep(const Context& ctx) {
   return letter[0];
 }
 
-// The new contents are written to temporary files "pelkupd.1", "pelkupd.2"
-// and so on (names that do not match "pelkcfg.*"), flushed to the disk
-// together and only then renamed over the configuration files, so that
-// every file is at every moment either wholly old or wholly new.
-class PendingReplacements {
- public:
-  explicit PendingReplacements(FileSystem& fs) : fs_(fs) {}
-  // A failure before Commit() finished leaves no temporary file behind.
-  ~PendingReplacements() {
-    for (size_t i = replaced_; i < pending_.size(); ++i) {
-      RemoveQuietly(fs_, pending_[i].temp);
-    }
-  }
-
-  void Add(const std::string& target, std::span<const uint8_t> bytes) {
-    std::string temp = kUpgradeTempBase + IntToStr(static_cast<int32_t>(pending_.size() + 1));
-    auto file = fs_.Create(temp);
-    pending_.push_back({temp, target});
-    file->Write(bytes);
-    file->Close();
-  }
-
-  void Commit() {
-    if (pending_.empty()) return;
-    fs_.SyncAll("");
-    for (; replaced_ < pending_.size(); ++replaced_) {
-      fs_.Replace(pending_[replaced_].temp, pending_[replaced_].target);
-    }
-  }
-
- private:
-  struct Pending {
-    std::string temp;
-    std::string target;
-  };
-  FileSystem& fs_;
-  std::vector<Pending> pending_;
-  size_t replaced_ = 0;  // pending_[0 .. replaced_) are in place
+// The upgrade of one file: its name and its whole new contents.
+struct Upgrade {
+  std::string name;
+  std::vector<uint8_t> bytes;
 };
 
-// Brings one file from the group's source layout (group.first bytes) to
-// its target layout (group.size_after bytes), as a pending replacement.
-// Returns false, having written why, when the file's size is not the
-// source layout's.
-bool UpgradeFile(Context& ctx, const std::string& name, char step,
-                 const VersionGroup& group, PendingReplacements& pending) {
+// The journal's plan: every file's name and new contents.
+std::vector<uint8_t> EncodePlan(const std::vector<Upgrade>& upgrades) {
+  BodyWriter w;
+  w.U32(static_cast<uint32_t>(upgrades.size()));
+  for (const Upgrade& u : upgrades) {
+    w.Text(u.name);
+    w.Bytes(u.bytes);
+  }
+  return w.Take();
+}
+
+std::vector<Upgrade> DecodePlan(std::span<const uint8_t> body) {
+  BodyReader r(body);
+  std::vector<Upgrade> upgrades(r.U32());
+  for (Upgrade& u : upgrades) {
+    u.name = r.Text();
+    u.bytes = r.Bytes();
+  }
+  r.ExpectEnd();
+  return upgrades;
+}
+
+// Each file gets its new contents through a temporary file "pelkupd.N" (a
+// name that does not match "pelkcfg.*") renamed over it; the journal holds
+// them all, so a crash part-way is finished by the next run, and one flush
+// at the commit covers every file.
+void ApplyPlan(FileSystem& fs, JournaledUpdate& update, const std::vector<Upgrade>& upgrades) {
+  for (size_t i = 0; i < upgrades.size(); ++i) {
+    const std::string temp = kUpgradeTempBase + IntToStr(static_cast<int32_t>(i + 1));
+    ReplaceFileContent(fs, upgrades[i].name, temp, upgrades[i].bytes, false);
+  }
+  update.Commit({""});
+}
+
+// Reads one file of the group's source layout (group.first bytes) and
+// returns its contents in the target layout (group.size_after bytes); or
+// nothing, having written why, when the file's size is not the source
+// layout's.
+std::optional<std::vector<uint8_t>> UpgradeFile(Context& ctx, const std::string& name,
+                                                char step, const VersionGroup& group) {
   std::array<uint8_t, ConfigRecord::kSize> record{};
   {
-    // Opened for writing too, so a read-only file fails here, untouched.
+    // Opened for writing too, so a read-only file fails here, before
+    // anything has changed.
     auto file = ctx.fs.Open(name, OpenMode::kReadWrite);
     uint64_t size = file->Size();
     if (size != group.first) {
       file->Close();
       ctx.out << "Skipped " << name << ": it holds " << size << " bytes, step "
               << step << " expects " << group.first << "; file left unchanged.\n";
-      return false;
+      return std::nullopt;
     }
     file->ReadExact(std::span(record).first(group.first));
     file->Close();
   }
   SetGroupInitialValues(group, record);
-  pending.Add(name, std::span(record).first(group.size_after));
-  return true;
+  return std::vector<uint8_t>(record.begin(), record.begin() + group.size_after);
 }
 
 }  // namespace
@@ -114,15 +117,26 @@ void RunPupdate(Context& ctx) {
   char step = ParseStep(ctx);
   const VersionGroup& group = *GroupOfStep(step);
   bool any_refused = false;
-  PendingReplacements pending(ctx.fs);
+  std::vector<Upgrade> upgrades;
   for (const std::string& name : ctx.fs.Find("", "pelkcfg.*")) {
     ctx.out << "Updating: " << name << "\n";
     ctx.out.flush();
-    if (!UpgradeFile(ctx, name, step, group, pending)) any_refused = true;
+    if (auto bytes = UpgradeFile(ctx, name, step, group)) {
+      upgrades.push_back({name, std::move(*bytes)});
+    } else {
+      any_refused = true;
+    }
   }
-  pending.Commit();
+  if (!upgrades.empty()) {
+    auto update = JournaledUpdate::Begin(ctx.fs, JournalCommand::kPupdate, EncodePlan(upgrades));
+    ApplyPlan(ctx.fs, update, upgrades);
+  }
   ctx.out << "Done.\n";
   if (any_refused) throw ProgramExit(kExitFilesRefused);
+}
+
+void FinishPupdate(FileSystem& fs, JournaledUpdate& update) {
+  ApplyPlan(fs, update, DecodePlan(update.body()));
 }
 
 }  // namespace pelk

@@ -307,9 +307,35 @@ TEST(PupdateTest, ReadOnlyFileEndsTheRunWithError5AndStaysAsItWas) {
   EXPECT_EQ(ReadFile(dir / "pelkcfg.1"), old);
 }
 
+// The journal holds every new content before the first file changes, and
+// is removed only after one flush has put them all on the disk.
+TEST(PupdateTest, TheJournalComesFirstAndGoesLast) {
+  TempDir dir;
+  WriteFile(dir / "pelkcfg.1", Pattern(1113, 1));
+  WriteFile(dir / "pelkcfg.2", Pattern(1113, 2));
+  HostFileSystem host(dir.path());
+  FaultFileSystem fs(host);
+  fs.set_logging(true);
+  ASSERT_EQ(Pupdate(fs, "D").code, 0);
+  std::vector<std::string> steps;
+  for (const std::string& line : fs.log()) {
+    std::string op = line.substr(line.find(' ') + 1);
+    if (op.starts_with("sync") || op.starts_with("replace") || op.starts_with("erase") ||
+        op == "close pelkutls.jnl") {
+      steps.push_back(op);
+    }
+  }
+  const std::vector<std::string> expected = {
+      "sync pelkutls.jnl", "close pelkutls.jnl", "syncdir ",           "replace pelkupd.1",
+      "replace pelkupd.2", "syncall ",           "erase pelkutls.jnl", "syncdir "};
+  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"pelkcfg.1", "pelkcfg.2"}));
+}
+
 // Every file operation of a run in turn fails: each configuration file is
-// then either wholly old or wholly new, and no temporary file stays behind.
-TEST(PupdateTest, AFailingOperationNeverLeavesACutFile) {
+// then either wholly old or wholly new, and the next run brings both to
+// their new layout (finishing the interrupted update, or doing it anew).
+TEST(PupdateTest, AFailingOperationNeverLeavesACutFileAndTheNextRunFinishes) {
   const Bytes one = Pattern(1113, 1), two = Pattern(1113, 2);
   auto set_up = [&](const TempDir& dir) {
     WriteFile(dir / "pelkcfg.1", one);
@@ -321,26 +347,12 @@ TEST(PupdateTest, AFailingOperationNeverLeavesACutFile) {
     set_up(dir);
     HostFileSystem host(dir.path());
     FaultFileSystem fs(host);
-    fs.set_logging(true);
     ASSERT_EQ(Pupdate(fs, "D").code, 0);
     operations = fs.operations();
-    // Both new contents reach the disk before either takes an old one's place.
-    std::vector<std::string> temp_ops;
-    for (const std::string& line : fs.log()) {
-      std::string op = line.substr(line.find(' ') + 1);
-      if (op.find(" pelkupd.") != std::string::npos || op.starts_with("syncall")) {
-        temp_ops.push_back(op);
-      }
-    }
-    const std::vector<std::string> expected = {
-        "create pelkupd.1", "write pelkupd.1", "close pelkupd.1",
-        "create pelkupd.2", "write pelkupd.2", "close pelkupd.2",
-        "syncall ",         "replace pelkupd.1", "replace pelkupd.2"};
-    EXPECT_EQ(temp_ops, expected);
   }
   ASSERT_GT(operations, 10);
 
-  int first_done_only = 0;
+  int first_done_only = 0, finished_by_next_run = 0;
   for (long k = 1; k <= operations; ++k) {
     SCOPED_TRACE("failing operation " + std::to_string(k));
     TempDir dir;
@@ -351,17 +363,31 @@ TEST(PupdateTest, AFailingOperationNeverLeavesACutFile) {
 
     RunResult r = Pupdate(fs, "D");
 
-    EXPECT_NE(r.code, 0);
-    EXPECT_NE(r.out.find("Runtime error "), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("Done."), std::string::npos);
+    // The first operation looks for a journal: failing, it reads as none.
+    if (k > 1) {
+      EXPECT_NE(r.code, 0);
+      EXPECT_NE(r.out.find("Runtime error "), std::string::npos) << r.out;
+    }
     Bytes now1 = ReadFile(dir / "pelkcfg.1"), now2 = ReadFile(dir / "pelkcfg.2");
     EXPECT_TRUE(now1 == one || now1 == Upgraded(one, 'D'));
-    EXPECT_EQ(now2, two);  // the failure comes before the last file is replaced
-    if (now1 != one) ++first_done_only;
+    EXPECT_TRUE(now2 == two || now2 == Upgraded(two, 'D'));
+    if (now1 != one && now2 == two) ++first_done_only;
+    for (const std::string& name : ListDir(dir.path())) {
+      EXPECT_TRUE(name.starts_with("pelkcfg.") || name == "pelkutls.jnl") << name;
+    }
+
+    HostFileSystem next(dir.path());
+    std::ostringstream out, err;
+    RunProgram({"PUPDATE", "D"}, next, out, ConsoleOpener{}, err);
+    if (err.str().find("finishing the PUPDATE run") != std::string::npos) ++finished_by_next_run;
+    EXPECT_EQ(ReadFile(dir / "pelkcfg.1"), Upgraded(one, 'D'));
+    EXPECT_EQ(ReadFile(dir / "pelkcfg.2"), Upgraded(two, 'D'));
     EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"pelkcfg.1", "pelkcfg.2"}));
   }
-  // The failures during the second file leave the first one upgraded.
+  // Failures between the two replacements leave the first file upgraded,
+  // and the next run finishes the update from its journal.
   EXPECT_GT(first_done_only, 0);
+  EXPECT_GT(finished_by_next_run, 0);
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ int FittingError(const std::string& operation) {
       {"open", 2},      {"create", 5},  {"rename", 5},    {"replace", 5},
       {"remove", 5},    {"find", 3},    {"exists", 3},    {"read", 100},
       {"size", 100},    {"write", 101}, {"truncate", 101}, {"sync", 101},
-      {"close", 101},   {"syncall", 101}, {"seek", 25}, {"position", 25},
+      {"close", 101},   {"syncall", 101}, {"syncdir", 101}, {"seek", 25},
+      {"position", 25}, {"lock", 31},   {"erase", 5},
   };
   auto it = numbers.find(operation);
   return it == numbers.end() ? -1 : it->second;

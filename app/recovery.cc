@@ -1,0 +1,61 @@
+#include "app/recovery.h"
+
+#include "common/journaled_update.h"
+#include "platform/dos_error.h"
+#include "upgrade/pupdate.h"
+
+namespace pelk {
+namespace {
+
+std::vector<uint8_t> ReadWhole(File& file) {
+  std::vector<uint8_t> bytes(file.Size());
+  file.ReadExact(bytes);
+  file.Close();
+  return bytes;
+}
+
+void Finish(Context& ctx, JournaledUpdate& update) {
+  switch (update.command()) {
+    case JournalCommand::kPupdate: FinishPupdate(ctx.fs, update); return;
+    default: break;
+  }
+  throw DosError(kInvalidData, "read", kJournalName,
+                 "its plan is not one this version of pelkutls can carry out");
+}
+
+}  // namespace
+
+std::optional<JournalCommand> FinishInterruptedUpdate(Context& ctx) {
+  std::unique_ptr<File> file;
+  try {
+    file = ctx.fs.Open(kJournalName, OpenMode::kRead);
+  } catch (const DosError& e) {
+    // Only a journal that is not there is no journal; one that cannot be
+    // read stops the run, since the board may be half changed.
+    if (e.code() == kFileNotFound || e.code() == kPathNotFound) return std::nullopt;
+    throw;
+  }
+  const std::vector<uint8_t> bytes = ReadWhole(*file);
+  std::optional<Journal> journal = Journal::Decode(bytes);
+  if (!journal) {
+    auto command = Journal::PeekCommand(bytes);
+    ctx.fs.Remove(kJournalName);
+    ctx.fs.SyncDir("");
+    ctx.err << "pelkutls: removed the unfinished journal of "
+            << (command ? "a " + JournalCommandName(*command) + " run" : "an earlier run")
+            << " that was cut off before its first change; nothing had changed.\n";
+    ctx.err.flush();
+    return std::nullopt;
+  }
+  const std::string name = JournalCommandName(journal->command);
+  ctx.err << "pelkutls: finishing the " << name << " run that was interrupted (" << kJournalName
+          << ")...\n";
+  ctx.err.flush();
+  JournaledUpdate update = JournaledUpdate::Resume(ctx.fs, std::move(*journal));
+  Finish(ctx, update);
+  ctx.err << "pelkutls: the interrupted " << name << " run is finished.\n";
+  ctx.err.flush();
+  return update.command();
+}
+
+}  // namespace pelk

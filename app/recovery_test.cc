@@ -1,0 +1,152 @@
+#include "app/recovery.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/startup.h"
+#include "common/journaled_update.h"
+#include "formats/journal_body.h"
+#include "platform/dos_error.h"
+#include "platform/host_file_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace pelk {
+namespace {
+
+using testing::FileExists;
+using testing::ListDir;
+using testing::ReadFile;
+using testing::ReadText;
+using testing::TempDir;
+using testing::WriteFile;
+using testing::WriteText;
+
+// The journal an interrupted PUPDATE leaves: pelkcfg.1 was to become "new".
+std::vector<uint8_t> PupdateJournal() {
+  BodyWriter w;
+  w.U32(1);
+  w.Text("pelkcfg.1");
+  w.Bytes(std::vector<uint8_t>{'n', 'e', 'w'});
+  Journal j;
+  j.command = static_cast<uint8_t>(JournalCommand::kPupdate);
+  j.body = w.Take();
+  return j.Encode();
+}
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome RunIn(const TempDir& dir, std::vector<std::string> args) {
+  HostFileSystem fs(dir.path());
+  std::ostringstream out, err;
+  int code = RunProgram(args, fs, out, [] { return std::unique_ptr<Console>(); }, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(RecoveryTest, ACompleteJournalIsCarriedOutAndCommitted) {
+  TempDir dir;
+  WriteText(dir / "pelkcfg.1", "old");
+  WriteFile(dir / kJournalName, PupdateJournal());
+  HostFileSystem fs(dir.path());
+  std::ostringstream out, err;
+  Context ctx(fs, out, {}, err);
+
+  EXPECT_EQ(FinishInterruptedUpdate(ctx), JournalCommand::kPupdate);
+  EXPECT_EQ(ReadText(dir / "pelkcfg.1"), "new");
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"pelkcfg.1"}));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(),
+            "pelkutls: finishing the PUPDATE run that was interrupted (pelkutls.jnl)...\n"
+            "pelkutls: the interrupted PUPDATE run is finished.\n");
+  // Nothing left to finish.
+  EXPECT_EQ(FinishInterruptedUpdate(ctx), std::nullopt);
+}
+
+TEST(RecoveryTest, AnIncompleteJournalIsRemovedAndNothingChanges) {
+  TempDir dir;
+  WriteText(dir / "pelkcfg.1", "old");
+  std::vector<uint8_t> journal = PupdateJournal();
+  journal.pop_back();  // cut off before its checksum was written
+  WriteFile(dir / kJournalName, journal);
+  HostFileSystem fs(dir.path());
+  std::ostringstream out, err;
+  Context ctx(fs, out, {}, err);
+
+  EXPECT_EQ(FinishInterruptedUpdate(ctx), std::nullopt);
+  EXPECT_EQ(ReadText(dir / "pelkcfg.1"), "old");
+  EXPECT_FALSE(FileExists(dir / kJournalName));
+  EXPECT_NE(err.str().find("removed the unfinished journal of a PUPDATE run"), std::string::npos)
+      << err.str();
+}
+
+TEST(RecoveryTest, AJournalThatCannotBeCarriedOutStaysForTheNextRun) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"a command this version does not know",
+       [](const TempDir& dir) {
+         Journal j;
+         j.command = 77;
+         WriteFile(dir / kJournalName, j.Encode());
+       },
+       kInvalidData},
+      {"a plan cut inside its fields",
+       [](const TempDir& dir) {
+         Journal j;
+         j.command = static_cast<uint8_t>(JournalCommand::kPupdate);
+         j.body = {5, 0, 0, 0};  // five files, none there
+         WriteFile(dir / kJournalName, j.Encode());
+       },
+       kInvalidData},
+      {"a folder in the journal's place",
+       [](const TempDir& dir) { testing::MakeDir(dir / kJournalName); }, kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteText(dir / "pelkcfg.1", "old");
+    c.make(dir);
+    Outcome r = RunIn(dir, {"PUPDATE", "H"});
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE(r.out.find("Runtime error "), std::string::npos) << r.out;
+    EXPECT_TRUE(FileExists(dir / kJournalName));
+    EXPECT_EQ(ReadText(dir / "pelkcfg.1"), "old");
+  }
+}
+
+TEST(RecoveryTest, TheReordersAndPt2pEndAfterFinishingTheOthersGoOn) {
+  // PT2P would refuse its missing parameter; the node start-up and PUPDATE
+  // carry on with their own work after the journal is done.
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {{"PT2P"}, 0, ""},
+      {{"pforder"}, 0, ""},
+      {{"PUPDATE"}, 14, "\nUsage: PELK PUPDATE [A-H]\n"},
+      // The node start-up then loads the three bytes the journal wrote.
+      {{"1"}, 100, "Runtime error 100: read pelkcfg.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TempDir dir;
+    WriteText(dir / "pelkcfg.1", "old");
+    WriteFile(dir / kJournalName, PupdateJournal());
+    Outcome r = RunIn(dir, c.args);
+    EXPECT_EQ(r.code, c.code) << r.out;
+    EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
+    EXPECT_NE(r.err.find("is finished"), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(dir / kJournalName));
+  }
+}
+
+}  // namespace
+}  // namespace pelk
