@@ -84,27 +84,13 @@ void RenameStep(FileSystem& fs, const JournaledUpdate& update, const std::string
   fs.Rename(from, to);
 }
 
-}  // namespace pelk
-
-namespace pelk {
 namespace {
-
-// Fills `buf` from the current position; returns the number of bytes read.
-size_t ReadBlock(File& file, std::span<uint8_t> buf) {
-  size_t got = 0;
-  while (got < buf.size()) {
-    size_t n = file.ReadSome(buf.subspan(got));
-    if (n == 0) break;
-    got += n;
-  }
-  return got;
-}
 
 void WriteChanged(File& source, File& target, size_t record_size, const RecordChange& change) {
   std::vector<uint8_t> buf(record_size * 4096);
   uint64_t index = 0;
   for (;;) {
-    size_t got = ReadBlock(source, buf);
+    size_t got = source.ReadUpTo(buf);
     size_t whole = got / record_size;
     for (size_t i = 0; i < whole; ++i) {
       change(index + i, std::span<uint8_t>(buf.data() + i * record_size, record_size));

@@ -15,6 +15,16 @@ void File::ReadExact(std::span<uint8_t> buf) {
   }
 }
 
+size_t File::ReadUpTo(std::span<uint8_t> buf) {
+  size_t got = 0;
+  while (got < buf.size()) {
+    size_t n = ReadSome(buf.subspan(got));
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
 std::unique_ptr<File> FileSystem::TryOpen(const std::string& path,
                                           OpenMode mode) {
   try {

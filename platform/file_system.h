@@ -29,6 +29,8 @@ class File {
   virtual size_t ReadSome(std::span<uint8_t> buf) = 0;
   // Reads exactly buf.size() bytes; a shorter read fails with error 100.
   void ReadExact(std::span<uint8_t> buf);
+  // Reads until buf is full or the file ends; returns how many were read.
+  size_t ReadUpTo(std::span<uint8_t> buf);
   // Writes all of buf at the current position; a failure (disk full
   // included) is error 101.
   virtual void Write(std::span<const uint8_t> buf) = 0;

@@ -22,17 +22,6 @@ bool Renumber(std::span<uint8_t> record, size_t offset,
   return true;
 }
 
-// Fills `buf` from the current position; returns the number of bytes read.
-size_t ReadBlock(File& file, std::span<uint8_t> buf) {
-  size_t got = 0;
-  while (got < buf.size()) {
-    size_t n = file.ReadSome(buf.subspan(got));
-    if (n == 0) break;
-    got += n;
-  }
-  return got;
-}
-
 }  // namespace
 
 void PatchFileRecords(File& file, const RecordPatch& patch, size_t block_records) {
@@ -43,7 +32,7 @@ void PatchFileRecords(File& file, const RecordPatch& patch, size_t block_records
   bool positioned = false;   // the file stands at block_start
   for (;;) {
     if (!positioned) file.Seek(block_start);
-    size_t got = ReadBlock(file, buf);
+    size_t got = file.ReadUpTo(buf);
     size_t whole = got / kSize;
     size_t first_changed = whole, end_changed = 0;
     for (size_t i = 0; i < whole; ++i) {
