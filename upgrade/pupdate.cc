@@ -46,7 +46,11 @@ char ParseStep(const Context& ctx) {
 // The new contents are written to temporary files "pelkupd.1", "pelkupd.2"
 // and so on (names that do not match "pelkcfg.*"), flushed to the disk
 // together and only then renamed over the configuration files, so that
-// every file is at every moment either wholly old or wholly new.
+// every file is at every moment either wholly old or wholly new. A file's
+// number is its place among the configuration files found, so that after a
+// run killed between two renames the next run, which skips the files
+// already upgraded, writes and renames exactly the temporary files the
+// killed run left.
 class PendingReplacements {
  public:
   explicit PendingReplacements(FileSystem& fs) : fs_(fs) {}
@@ -57,8 +61,8 @@ class PendingReplacements {
     }
   }
 
-  void Add(const std::string& target, std::span<const uint8_t> bytes) {
-    std::string temp = kUpgradeTempBase + IntToStr(static_cast<int32_t>(pending_.size() + 1));
+  void Add(const std::string& target, int number, std::span<const uint8_t> bytes) {
+    std::string temp = kUpgradeTempBase + IntToStr(number);
     auto file = fs_.Create(temp);
     pending_.push_back({temp, target});
     file->Write(bytes);
@@ -87,7 +91,7 @@ class PendingReplacements {
 // its target layout (group.size_after bytes), as a pending replacement.
 // Returns false, having written why, when the file's size is not the
 // source layout's.
-bool UpgradeFile(Context& ctx, const std::string& name, char step,
+bool UpgradeFile(Context& ctx, const std::string& name, int number, char step,
                  const VersionGroup& group, PendingReplacements& pending) {
   std::array<uint8_t, ConfigRecord::kSize> record{};
   {
@@ -104,7 +108,7 @@ bool UpgradeFile(Context& ctx, const std::string& name, char step,
     file->Close();
   }
   SetGroupInitialValues(group, record);
-  pending.Add(name, std::span(record).first(group.size_after));
+  pending.Add(name, number, std::span(record).first(group.size_after));
   return true;
 }
 
@@ -115,10 +119,11 @@ void RunPupdate(Context& ctx) {
   const VersionGroup& group = *GroupOfStep(step);
   bool any_refused = false;
   PendingReplacements pending(ctx.fs);
+  int number = 0;
   for (const std::string& name : ctx.fs.Find("", "pelkcfg.*")) {
     ctx.out << "Updating: " << name << "\n";
     ctx.out.flush();
-    if (!UpgradeFile(ctx, name, step, group, pending)) any_refused = true;
+    if (!UpgradeFile(ctx, name, ++number, step, group, pending)) any_refused = true;
   }
   pending.Commit();
   ctx.out << "Done.\n";
