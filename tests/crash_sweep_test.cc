@@ -2,7 +2,8 @@
 // a kill, then the next run on what survived must reach the board of the
 // uninterrupted run (or the untouched board, when the crash came before the
 // update's point of no return). Shown here on a small journaled toy update,
-// with faulty variants the sweep must catch, and on PUPDATE.
+// with faulty variants the sweep must catch, and on PUPDATE; the plans of
+// the commands that are not journaled yet wait, disabled, below.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -189,6 +190,46 @@ TEST(CrashSweepTest, Pupdate) {
   plan.next_run = plan.run;
   CrashSummary s = RunCrashSweep(plan);
   EXPECT_GT(s.operations, 20);
+}
+
+// Not journaled yet: each of these finds boards that no next run mends.
+// Enable them once the command writes its journal.
+
+TEST(CrashSweepTest, DISABLED_Pt2p) {
+  testing::TaviInstallation t;
+  testing::BuildTaviBoard(t);
+  CrashPlan plan;
+  plan.name = "PT2P";
+  plan.build = testing::CopyOf(t.dir.path());
+  plan.run = testing::ProgramRun({"PT2P", "tavi.cfg"});
+  // Run again, it finishes an interrupted conversion, or converts.
+  plan.next_run = plan.run;
+  RunCrashSweep(plan);
+}
+
+// Conference or area 0 dragged two places down; the node start-up after a
+// crash. (With `--order FILE`, the run becomes a ProgramRun.)
+CrashPlan ReorderPlan(const std::string& name, const std::string& source) {
+  using namespace testing;
+  CrashPlan plan;
+  plan.name = name;
+  plan.build = CopyOf(source);
+  plan.run = EditorRun({name}, Keys({{kSpace}, kDown, kDown, {kSpace}, {kEsc}}));
+  plan.next_run = ProgramRun({"1"});
+  plan.before_commit = BeforeTheJournal;
+  return plan;
+}
+
+TEST(CrashSweepTest, DISABLED_Pcorder) {
+  testing::TempDir source;
+  testing::BuildReorderBoard(source.path(), 24, 3);
+  RunCrashSweep(ReorderPlan("PCORDER", source.path()));
+}
+
+TEST(CrashSweepTest, DISABLED_Pforder) {
+  testing::TempDir source;
+  testing::BuildReorderBoard(source.path(), 24, 4);
+  RunCrashSweep(ReorderPlan("PFORDER", source.path()));
 }
 
 }  // namespace
