@@ -43,6 +43,7 @@
 #include "reorder/area_reorder.h"
 #include "reorder/conference_reorder.h"
 #include "reorder/drag_list.h"
+#include "tools/pelk_board.h"
 #include "tools/sample_tavi.h"
 
 namespace fs = std::filesystem;
@@ -50,14 +51,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int kAreas = 401;
-constexpr int kFileRecords = 65535;
-constexpr int kConferences = 1000;
-constexpr int kConfigFiles = 500;
-constexpr size_t kConfigBytesBeforeH = 1825;
-
-std::string Three(int n) { return std::to_string(n + 1000).substr(1); }
+using pelk::sample::kAreas;
 
 double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -66,10 +60,6 @@ double Since(Clock::time_point start) {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // ---- The floor: what cat and mv do. ----
@@ -204,77 +194,7 @@ int SpawnMain(int argc, char** argv) {
   return 0;
 }
 
-// ---- The boards ----
-
-pelk::ConfigRecord PelkConfig() {
-  pelk::ConfigRecord config = pelk::ConfigRecord::Initial();
-  config.MainDir = "MAIN\\";
-  config.InfoDir = "INFO\\";
-  config.NodeDir = "";
-  config.NodeCount = 1;
-  config.NodeNumber = 1;
-  config.HighConference = kConferences - 1;
-  return config;
-}
-
-// 401 areas, 65,535 records in runs of 163 (every fifth area placed again
-// later); every fourth record refers to a conference, every seventh is of
-// kind 2; 1000 conferences with their four files; pelkfres, fileinfo and
-// areainfo files for every third area or conference.
-void WritePelkBoard(const fs::path& dir) {
-  fs::create_directories(dir / "MAIN");
-  fs::create_directories(dir / "INFO");
-  pelk::HostFileSystem host(dir.string());
-  pelk::SaveConfig(host, "pelkcfg.1", PelkConfig());
-
-  std::string cfg;
-  for (int a = 0; a < kAreas; ++a) cfg += "File area " + std::to_string(a) + "\r\n";
-  WriteBytes(dir / "pelkfil.cfg", cfg);
-  std::string dat;
-  dat.reserve(size_t{kFileRecords} * pelk::FileRecord::kSize);
-  pelk::FileRecord r;
-  r.FileDir = "C:\\FILES\\";
-  r.Description = "A file of the benchmark board";
-  for (int i = 0; i < kFileRecords; ++i) {
-    int area = (i / 163) % (kAreas + 10);
-    if (i % 997 == 0) area = (area * 5) % kAreas;
-    r.FileName = "FILE" + std::to_string(i % 10000) + ".ZIP";
-    r.AreaNumber = static_cast<uint16_t>(area);
-    r.Kind = i % 4 == 0 ? 4 : i % 7 == 0 ? 2 : 0;
-    r.Conference = static_cast<uint16_t>(i % kConferences);
-    auto e = r.Encode();
-    dat.append(reinterpret_cast<const char*>(e.data()), e.size());
-  }
-  WriteBytes(dir / "MAIN/pelkfil.dat", dat);
-  for (int a = 0; a < kAreas; a += 3) {
-    WriteBytes(dir / ("MAIN/pelkfres." + Three(a)), "resume of area " + std::to_string(a));
-    WriteBytes(dir / ("INFO/fileinfo." + Three(a)), "info of area " + std::to_string(a));
-  }
-
-  std::string bmsg = "; conference list\r\nHEAD1\r\nHEAD2\r\nHEAD3\r\n";
-  for (int c = 0; c < kConferences; ++c) {
-    std::string name = "Conference " + std::to_string(c);
-    std::string head(20, '\0');
-    head[0] = static_cast<char>(name.size());
-    name.copy(head.data() + 1, 19);
-    WriteBytes(dir / ("MAIN/msgusr." + Three(c)), head + std::string(4 * 64, '\1'));
-    WriteBytes(dir / ("MAIN/msgtext." + Three(c)), std::string(2000, 'T'));
-    WriteBytes(dir / ("MAIN/msgheade." + Three(c)), std::string(140 * 10, 'H'));
-    if (c % 3 == 0) WriteBytes(dir / ("INFO/areainfo." + Three(c)), "area info");
-    bmsg += "; conference " + std::to_string(c) + "\r\nC " + std::to_string(c) + " rest\r\nmore\r\n";
-  }
-  WriteBytes(dir / "pelkbmsg.cfg", bmsg);
-}
-
-void WriteConfigFiles(const fs::path& dir) {
-  fs::create_directories(dir);
-  pelk::ConfigRecord config = PelkConfig();
-  auto bytes = config.Encode();
-  std::string older(reinterpret_cast<const char*>(bytes.data()), kConfigBytesBeforeH);
-  for (int n = 1; n <= kConfigFiles; ++n) {
-    WriteBytes(dir / ("pelkcfg." + std::to_string(n)), older);
-  }
-}
+// ---- The boards (written by tools/pelk_board.h) ----
 
 std::vector<fs::path> Matching(const fs::path& dir, const std::string& prefix) {
   std::vector<fs::path> out;
@@ -388,7 +308,7 @@ int main(int argc, char** argv) {
     fs::remove_all(tavi_base);
     pelk::sample::WriteInstallation(tavi_base.string(), pelk::sample::kLarge);
     fs::remove_all(pelk);
-    WritePelkBoard(pelk);
+    pelk::sample::WriteLargeBoard(pelk);
     std::printf("boards generated in %.1f s under %s\n", Since(start), root.c_str());
 
     process_start = [&] { return RunChild({"/bin/true", "-"}, root, log).seconds; };
@@ -478,7 +398,7 @@ int main(int argc, char** argv) {
     Row pupdate_plain{"PUPDATE H, beside cat alone"};
     const auto fresh_configs = [&] {
       fs::remove_all(configs);
-      WriteConfigFiles(configs);
+      pelk::sample::WriteConfigFiles(configs);
       ::sync();
     };
     Measure(

@@ -1,5 +1,6 @@
 #include "platform/fault_file_system.h"
 
+#include "platform/crash_model.h"
 #include "platform/dos_error.h"
 
 namespace pelk {
@@ -7,8 +8,9 @@ namespace {
 
 class FaultFile : public File {
  public:
-  FaultFile(FaultFileSystem& fs, std::unique_ptr<File> base)
-      : fs_(fs), base_(std::move(base)) {}
+  // `tracked`: the crash model's number for the file (-1: none).
+  FaultFile(FaultFileSystem& fs, std::unique_ptr<File> base, int tracked)
+      : fs_(fs), base_(std::move(base)), tracked_(tracked) {}
 
   size_t ReadSome(std::span<uint8_t> buf) override {
     if (fs_.Step("read", path())) fs_.Fail(kReadPastEnd, "read", path());
@@ -16,7 +18,7 @@ class FaultFile : public File {
   }
   void Write(std::span<const uint8_t> buf) override {
     if (fs_.Step("write", path())) {
-      base_->Write(buf.first(buf.size() / 2));
+      if (!fs_.crashed()) base_->Write(buf.first(buf.size() / 2));
       fs_.Fail(kWriteFault, "write", path());
     }
     base_->Write(buf);
@@ -39,6 +41,11 @@ class FaultFile : public File {
   }
   void Sync() override {
     if (fs_.Step("sync", path())) fs_.Fail(kWriteFault, "sync", path());
+    if (CrashModel* model = fs_.crash_model()) {
+      if (closed_) throw DosError(kInvalidHandle, "sync", path());
+      model->FileFlushed(tracked_);
+      return;
+    }
     base_->Sync();
   }
   void Close() override {
@@ -55,6 +62,7 @@ class FaultFile : public File {
  private:
   FaultFileSystem& fs_;
   std::unique_ptr<File> base_;
+  int tracked_;
   bool closed_ = false;
 };
 
@@ -63,7 +71,7 @@ class FaultFile : public File {
 bool FaultFileSystem::Step(const char* operation, const std::string& path) {
   ++count_;
   if (logging_) log_.push_back(std::to_string(count_) + " " + operation + " " + path);
-  return count_ == fail_at_;
+  return count_ == fail_at_ || crashed();
 }
 
 void FaultFileSystem::Fail(int fitting, const char* operation,
@@ -73,12 +81,16 @@ void FaultFileSystem::Fail(int fitting, const char* operation,
 
 std::unique_ptr<File> FaultFileSystem::Open(const std::string& path, OpenMode mode) {
   if (Step("open", path)) Fail(kFileNotFound, "open", path);
-  return std::make_unique<FaultFile>(*this, base_.Open(path, mode));
+  auto file = base_.Open(path, mode);
+  int tracked = model_ ? model_->TrackFile(path, false) : -1;
+  return std::make_unique<FaultFile>(*this, std::move(file), tracked);
 }
 
 std::unique_ptr<File> FaultFileSystem::Create(const std::string& path) {
   if (Step("create", path)) Fail(kAccessDenied, "create", path);
-  return std::make_unique<FaultFile>(*this, base_.Create(path));
+  auto file = base_.Create(path);
+  int tracked = model_ ? model_->TrackFile(path, true) : -1;
+  return std::make_unique<FaultFile>(*this, std::move(file), tracked);
 }
 
 void FaultFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -104,11 +116,14 @@ std::vector<std::string> FaultFileSystem::Find(const std::string& dir,
 
 void FaultFileSystem::SyncAll(const std::string& dir) {
   if (Step("syncall", dir)) Fail(kWriteFault, "flush", dir);
+  // With a crash model the model stands in for the disk.
+  if (model_) return model_->AllFlushed(dir);
   base_.SyncAll(dir);
 }
 
 void FaultFileSystem::SyncDir(const std::string& dir) {
   if (Step("syncdir", dir)) Fail(kWriteFault, "flush", dir);
+  if (model_) return model_->FolderFlushed(dir);
   base_.SyncDir(dir);
 }
 

@@ -8,6 +8,12 @@
 // find and exists, 100 for reads, 101 for writes, truncate, sync, sync-all,
 // sync-dir and close, 25 for seeks, 31 for locks. A failing write first
 // writes half of its bytes, as a disk that fills up does.
+//
+// A crash instead stops the run at operation k: that one and every later
+// one fail (a failing write writes nothing), so that the clean-up on the
+// way out changes nothing, as after a kill. With a CrashModel attached, the
+// flushes go to the model instead of the disk, and the model's Apply() then
+// turns the kill into a power cut.
 #pragma once
 
 #include <string>
@@ -16,6 +22,8 @@
 #include "platform/file_system.h"
 
 namespace pelk {
+
+class CrashModel;
 
 class FaultFileSystem : public FileSystem {
  public:
@@ -26,6 +34,13 @@ class FaultFileSystem : public FileSystem {
     fail_at_ = k;
     error_ = error;
   }
+  // Makes operation k and every later one fail (0: none).
+  void CrashAt(long k) { crash_at_ = k; }
+  bool crashed() const { return crash_at_ > 0 && count_ >= crash_at_; }
+  // Tells `model` (which must watch the host folder that the wrapped file
+  // system works in) of every file opened or created and every flush.
+  void AttachCrashModel(CrashModel* model) { model_ = model; }
+  CrashModel* crash_model() const { return model_; }
   long operations() const { return count_; }
   // One line per operation: "7 write C:\BBS\pelkusr.dat".
   const std::vector<std::string>& log() const { return log_; }
@@ -54,6 +69,8 @@ class FaultFileSystem : public FileSystem {
   FileSystem& base_;
   long fail_at_ = 0;
   int error_ = 0;
+  long crash_at_ = 0;
+  CrashModel* model_ = nullptr;
   long count_ = 0;
   bool logging_ = false;
   std::vector<std::string> log_;

@@ -2,46 +2,33 @@
 // small board. Each run must end with the run-time error report and its
 // number as exit code, touch nothing outside the board, and leave the files
 // in the state the command promises: configuration and list files wholly
-// old or wholly new, and nothing of the sysop's data lost.
+// old or wholly new, and nothing of the sysop's data lost. Where a second
+// run can finish what the failed one left, it must reach the board of the
+// uninterrupted run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 
-#include "app/startup.h"
-#include "tests/support/scripted_console.h"
 #include "platform/host_file_system.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/reliability_boards.h"
+#include "tests/support/sweep_runs.h"
 
 namespace pelk {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::FileIn;
 using testing::OldOrNew;
 using testing::Pattern;
 using testing::BuildStartupBoard;
 using testing::BuildTaviBoard;
+using testing::CopyOf;
+using testing::ProgramRun;
 using testing::SweepPoint;
 using testing::SweepPlan;
 using testing::SweepStates;
 using testing::Tree;
-
-int RunArgs(FileSystem& fs, std::string& out, const std::vector<std::string>& args) {
-  std::ostringstream stream;
-  int code = RunProgram(args, fs, stream, [] { return std::unique_ptr<Console>(); });
-  out = stream.str();
-  return code;
-}
-
-// A board is built once in a template folder and copied for every run.
-std::function<void(const std::string&)> CopyOf(const std::string& source) {
-  return [source](const std::string& board) {
-    fs::copy(source, board, fs::copy_options::recursive);
-  };
-}
 
 void ExpectOldOrNew(const SweepPoint& p, const SweepStates& s,
                     const std::vector<std::string>& paths) {
@@ -77,7 +64,9 @@ TEST(FaultSweepTest, Pupdate) {
   SweepPlan plan;
   plan.name = "PUPDATE";
   plan.build = CopyOf(source.path());
-  plan.run = [](FileSystem& fs, std::string& out) { return RunArgs(fs, out, {"PUPDATE", "C"}); };
+  plan.run = ProgramRun({"PUPDATE", "C"});
+  // Run again, it upgrades what the failed run left old.
+  plan.second_run = plan.run;
   plan.check = [](const SweepPoint& p, const SweepStates& s) {
     ExpectOldOrNew(p, s, {"pelkcfg.1", "PELKCFG.2"});
     ExpectUnchanged(p, s, {"pelkfil.cfg"});
@@ -107,7 +96,7 @@ TEST(FaultSweepTest, NodeStartUp) {
   SweepPlan plan;
   plan.name = "node_start_up";
   plan.build = CopyOf(source.path());
-  plan.run = [](FileSystem& fs, std::string& out) { return RunArgs(fs, out, {"2", "2"}); };
+  plan.run = ProgramRun({"2", "2"});
   // An open of pelkcfg. or pelkfil.cfg that fails reads as a missing file.
   plan.absorbed_codes = {2, 68};
   plan.check = [](const SweepPoint& p, const SweepStates& s) {
@@ -125,7 +114,7 @@ TEST(FaultSweepTest, Pt2p) {
   SweepPlan plan;
   plan.name = "PT2P";
   plan.build = CopyOf(t.dir.path());
-  plan.run = [](FileSystem& fs, std::string& out) { return RunArgs(fs, out, {"PT2P", "tavi.cfg"}); };
+  plan.run = ProgramRun({"PT2P", "tavi.cfg"});
   plan.check = [](const SweepPoint& p, const SweepStates& s) {
     ExpectOldOrNew(p, s, {"pelkcfg.1", "pelkfil.cfg"});
     ExpectUnchanged(p, s, {"tavi.cfg", "MAIN/users.dat", "MAIN/message.00",
@@ -172,18 +161,9 @@ SweepPlan ReorderSweep(const std::string& name, const std::string& source) {
   SweepPlan plan;
   plan.name = name;
   plan.build = CopyOf(source);
-  plan.run = [name](FileSystem& fs, std::string& out) {
-    std::ostringstream stream;
-    // Conference or area 0 dragged two places down, then Escape.
-    auto opener = [] {
-      using namespace testing;
-      return std::unique_ptr<Console>(std::make_unique<ScriptedConsole>(
-          Keys({{kSpace}, kDown, kDown, {kSpace}, {kEsc}})));
-    };
-    int code = RunProgram({name}, fs, stream, opener);
-    out = stream.str();
-    return code;
-  };
+  // Conference or area 0 dragged two places down, then Escape.
+  using namespace testing;
+  plan.run = EditorRun({name}, Keys({{kSpace}, kDown, kDown, {kSpace}, {kEsc}}));
   plan.absorbed_codes = {2, 68};
   plan.check = [](const SweepPoint& p, const SweepStates& s) {
     ExpectOldOrNew(p, s, {"pelkcfg.1", "pelkbmsg.cfg", "pelkfil.cfg"});

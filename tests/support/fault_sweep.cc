@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -31,6 +32,38 @@ std::optional<std::vector<uint8_t>> FileIn(const Tree& tree, const std::string& 
   return it->second;
 }
 
+std::string TreeDifference(const Tree& got, const Tree& want) {
+  constexpr size_t kShown = 4;
+  std::vector<std::string> lines;
+  auto describe = [](const std::optional<Bytes>& entry) {
+    return entry ? std::to_string(entry->size()) + " bytes" : std::string("a folder");
+  };
+  for (const auto& [path, bytes] : want) {
+    auto it = got.find(path);
+    if (it == got.end()) {
+      lines.push_back(path + " missing");
+    } else if (it->second != bytes) {
+      std::string at;
+      if (it->second && bytes) {
+        auto [mine, theirs] = std::mismatch(it->second->begin(), it->second->end(),
+                                            bytes->begin(), bytes->end());
+        at = ", first at byte " + std::to_string(mine - it->second->begin());
+      }
+      lines.push_back(path + " differs (" + describe(it->second) + ", expected " +
+                      describe(bytes) + at + ")");
+    }
+  }
+  for (const auto& [path, bytes] : got) {
+    if (!want.count(path)) lines.push_back(path + " left over");
+  }
+  std::string text;
+  for (size_t i = 0; i < lines.size() && i < kShown; ++i) {
+    text += (i == 0 ? "" : "; ") + lines[i];
+  }
+  if (lines.size() > kShown) text += "; and " + std::to_string(lines.size() - kShown) + " more";
+  return text;
+}
+
 std::string OldOrNew(const std::string& path, const SweepStates& s) {
   auto now = FileIn(s.after, path);
   if (now == FileIn(s.before, path) || now == FileIn(s.clean, path)) return "";
@@ -40,17 +73,14 @@ std::string OldOrNew(const std::string& path, const SweepStates& s) {
 
 namespace {
 
-// Every run sees the same day, so that runs can be compared byte for byte.
-constexpr Date kToday{1992, 1, 15, 3};
-
 // The error number FaultFileSystem throws for an operation of the log.
 int FittingError(const std::string& operation) {
   static const std::map<std::string, int> numbers = {
-      {"open", 2},      {"create", 5},  {"rename", 5},    {"replace", 5},
-      {"remove", 5},    {"find", 3},    {"exists", 3},    {"read", 100},
+      {"open", 2},      {"create", 5},  {"rename", 5},     {"replace", 5},
+      {"erase", 5},     {"find", 3},    {"exists", 3},     {"read", 100},
       {"size", 100},    {"write", 101}, {"truncate", 101}, {"sync", 101},
       {"close", 101},   {"syncall", 101}, {"syncdir", 101}, {"seek", 25},
-      {"position", 25}, {"lock", 31},   {"erase", 5},
+      {"position", 25}, {"lock", 31},
   };
   auto it = numbers.find(operation);
   return it == numbers.end() ? -1 : it->second;
@@ -104,7 +134,7 @@ SweepSummary RunFaultSweep(const SweepPlan& plan) {
   std::vector<std::string> log;
   {
     HostFileSystem host(box.board);
-    host.SetToday(kToday);
+    host.SetToday(kSweepToday);
     FaultFileSystem counter(host);
     counter.set_logging(true);
     std::string out;
@@ -116,11 +146,23 @@ SweepSummary RunFaultSweep(const SweepPlan& plan) {
   for (const auto& [path, bytes] : clean) {
     if (FileIn(before, path) != bytes) summary.changed_by_clean_run.insert(path);
   }
+  // The second run's target: the uninterrupted run followed by it.
+  auto run_second = [&](std::string& out) {
+    HostFileSystem host(box.board);
+    host.SetToday(kSweepToday);
+    return plan.second_run(host, out);
+  };
+  Tree finished;
+  if (plan.second_run) {
+    std::string out;
+    run_second(out);
+    finished = SnapshotTree(box.board);
+  }
 
   for (long k = 1; k <= summary.points; ++k) {
     box.Rebuild();
     HostFileSystem host(box.board);
-    host.SetToday(kToday);
+    host.SetToday(kSweepToday);
     FaultFileSystem faulty(host);
     faulty.FailAt(k);
     SweepPoint p{k, log[k - 1], 0, "", false};
@@ -168,12 +210,26 @@ SweepSummary RunFaultSweep(const SweepPlan& plan) {
                                        << " wrote " << path << " outside the board";
     }
     const Tree after = SnapshotTree(box.board);
-    plan.check(p, SweepStates{before, clean, after});
+    if (plan.check) plan.check(p, SweepStates{before, clean, after});
+    if (plan.second_run) {
+      std::string out;
+      int code = run_second(out);
+      std::string difference = TreeDifference(SnapshotTree(box.board), finished);
+      EXPECT_EQ(difference, "") << plan.name << " k=" << p.operation
+                                << ": the second run (exit " << code << ") did not finish:\n"
+                                << out;
+      if (difference.empty()) ++summary.second_runs_finished;
+    }
   }
   std::cout << "[ sweep    ] " << plan.name << ": " << summary.points
             << " failure points, " << summary.reported
             << " ended with the run-time error report, " << summary.absorbed
-            << " open failures taken for a missing file\n";
+            << " open failures taken for a missing file";
+  if (plan.second_run) {
+    std::cout << ", " << summary.second_runs_finished
+              << " second runs reached the finished board";
+  }
+  std::cout << "\n";
   for (const std::string& op : summary.absorbed_operations) {
     std::cout << "[ sweep    ]   taken for missing: " << op << "\n";
   }

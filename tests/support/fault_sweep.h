@@ -5,7 +5,10 @@
 // a board built afresh in the folder "board" of a temporary folder whose
 // sibling "outside" holds a file that no run may touch. After each run the
 // sweep checks the report, the exit code, that nothing outside the board
-// changed, and calls the command's own check of the files it promises.
+// changed, and calls the command's own check of the files it promises. A
+// plan may name a second run (the command again, or the node start-up) that
+// must then bring the whole board to what the uninterrupted run followed by
+// the same second run leaves.
 #pragma once
 
 #include <functional>
@@ -19,10 +22,19 @@
 
 namespace pelk::testing {
 
+// The day every sweep's runs see, so that runs can be compared byte for
+// byte.
+inline constexpr Date kSweepToday{1992, 1, 15, 3};
+
 // Every entry under a host folder: relative path ("MAIN/pelkfil.dat") to
 // its contents, or nullopt for a folder.
 using Tree = std::map<std::string, std::optional<std::vector<uint8_t>>>;
 Tree SnapshotTree(const std::string& root);
+
+// The differences between two trees ("pelkupd.2 left over", "pelkcfg.1
+// differs (1102 bytes, expected 1113 bytes)", "MAIN/msgtext.000 missing"),
+// the first few of them, or empty when the trees are equal.
+std::string TreeDifference(const Tree& got, const Tree& want);
 
 // Contents of `path` in `tree`, nullopt when absent or a folder.
 std::optional<std::vector<uint8_t>> FileIn(const Tree& tree, const std::string& path);
@@ -44,12 +56,16 @@ struct SweepStates {
   const Tree& after;
 };
 
+// A run of the program on a board; returns the exit code and leaves what it
+// wrote in `out`.
+using BoardRun = std::function<int(FileSystem& fs, std::string& out)>;
+
 struct SweepPlan {
   std::string name;
   // Writes the board into the (empty) host folder.
   std::function<void(const std::string& board)> build;
-  // Runs the command; returns the exit code.
-  std::function<int(FileSystem& fs, std::string& out)> run;
+  // The command.
+  BoardRun run;
   // Exit code of the run without a fault.
   int clean_code = 0;
   // Exit codes with their own message that an open failure taken for a
@@ -57,6 +73,8 @@ struct SweepPlan {
   std::vector<int> absorbed_codes;
   // The command's promises about its files; adds a failure on a breach.
   std::function<void(const SweepPoint&, const SweepStates&)> check;
+  // Optional: the run after each failed one.
+  BoardRun second_run;
 };
 
 struct SweepSummary {
@@ -67,6 +85,7 @@ struct SweepSummary {
   std::vector<std::string> absorbed_operations;
   std::set<std::string> kinds;                 // "open", "write"... of the failed operations
   std::set<std::string> changed_by_clean_run;  // paths, relative to the board
+  long second_runs_finished = 0;  // second runs that reached the finished board
 };
 
 // Runs the sweep with GoogleTest assertions and prints one summary line.
