@@ -43,7 +43,7 @@ std::vector<uint16_t> ChooseOrder(Context& ctx, const ReorderOptions& options,
   try {
     return OrderToNewPosition(*options.order, subject.last, subject.capacity, layout.noun);
   } catch (const OrderError& e) {
-    ctx.err << e.what() << " Nothing was changed.\n";
+    ctx.err << e.what() << " Nothing was reordered.\n";
     ctx.err.flush();
     throw ProgramExit(1);
   }

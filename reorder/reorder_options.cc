@@ -39,7 +39,7 @@ std::string ReadOrderText(Context& ctx, const std::string& name) {
     return text;
   } catch (const DosError& e) {
     ctx.err << "Cannot read the order file " << name << ": " << DosErrorText(e.code())
-            << ". Nothing was changed.\n";
+            << ". Nothing was reordered.\n";
     ctx.err.flush();
     throw ProgramExit(kExitBadOption);
   }
@@ -83,7 +83,7 @@ ReorderOptions ReadReorderOptions(Context& ctx) {
     try {
       options.order = ParseOrderText(text, name == "-" ? "standard input" : name);
     } catch (const OrderError& e) {
-      ctx.err << e.what() << " Nothing was changed.\n";
+      ctx.err << e.what() << " Nothing was reordered.\n";
       ctx.err.flush();
       throw ProgramExit(kExitBadOption);
     }
