@@ -35,9 +35,15 @@ RenumberPlan CheckRenumbering(FileSystem& fs, FolderNames& names,
                        from);
       }
       // A leftover temporary name is refused even where no file would move
-      // onto it: the second pass would take it for one of ours.
-      if (names.Present(f.dir, f.temp_base + ThreeDigit(n), "rename")) {
-        ThrowNameTaken(from, f.TempName(n));
+      // onto it: the second pass would take it for one of ours. It is also
+      // looked up the way the rename will look it up; on the host, lookups
+      // of missing names leave the folder's listing kept, which the renames
+      // that follow then keep up to date instead of reading the folder anew
+      // for each.
+      const std::string to = f.TempName(n);
+      if (names.Present(f.dir, f.temp_base + ThreeDigit(n), "rename") ||
+          (names.FolderExists(f.dir) && fs.Exists(to))) {
+        ThrowNameTaken(from, to);
       }
       if (!present) continue;
       fs.Open(from, OpenMode::kReadWrite)->Close();
