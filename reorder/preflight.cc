@@ -94,6 +94,8 @@ ReorderPlan PlanReorder(FileSystem& fs, const ReorderSubject& subject,
   plan.list_temp = subject.list_temp;
   plan.main_dir = subject.main_dir;
   plan.file_db = InDir(subject.main_dir, kFileDatabase);
+  plan.field = subject.kind == ReorderKind::kConferences ? RenumberedField::kConference
+                                                          : RenumberedField::kAreaNumber;
   const int last = subject.last;
 
   // In the order the update meets them, so that a refusal is the report of
@@ -119,11 +121,8 @@ ReorderPlan PlanReorder(FileSystem& fs, const ReorderSubject& subject,
     plan.renumber = CheckRenumbering(fs, names, plan.families, plan.new_position, last);
   }
   if (count_records) {
-    plan.records_to_renumber = CountRecordsToRenumber(fs, plan.file_db,
-                                                      plan.kind == ReorderKind::kConferences
-                                                          ? RenumberedField::kConference
-                                                          : RenumberedField::kAreaNumber,
-                                                      plan.new_position);
+    plan.records_to_renumber =
+        CountRecordsToRenumber(fs, plan.file_db, plan.field, plan.new_position);
   }
   return plan;
 }

@@ -3,10 +3,18 @@
 #include "common/cp437.h"
 #include "common/file_area_index.h"
 #include "reorder/conference_list.h"
-#include "reorder/file_db_renumber.h"
 
 namespace pelk {
 namespace {
+
+// The area reorder shows a counter while it goes through pelkfil.dat.
+void RenumberRecords(FileSystem& fs, const ReorderPlan& plan, std::ostream& out) {
+  if (plan.field == RenumberedField::kConference) {
+    RenumberRecordConferences(fs, plan.file_db, plan.new_position);
+  } else {
+    RenumberRecordAreas(fs, plan.file_db, plan.new_position, out);
+  }
+}
 
 void ApplyConferencePlan(FileSystem& fs, const ReorderPlan& plan, std::ostream& out) {
   MoveToTemporaryNames(fs, plan.families, plan.renumber, plan.new_position, plan.last,
@@ -20,7 +28,7 @@ void ApplyConferencePlan(FileSystem& fs, const ReorderPlan& plan, std::ostream& 
   ReplaceTextFile(fs, plan.list_temp, plan.list_name, plan.list_lines);
 
   out << "\nUpdating PELKFIL.DAT...\n" << std::flush;
-  RenumberRecordConferences(fs, plan.file_db, plan.new_position);
+  RenumberRecords(fs, plan, out);
   out << '\n'
       << "Remember to run PELK PCFG's Conference Setup for each node to update\n"
       << "Resume/FileInfo/Post pointers!\n"
@@ -29,7 +37,7 @@ void ApplyConferencePlan(FileSystem& fs, const ReorderPlan& plan, std::ostream& 
 
 void ApplyAreaPlan(FileSystem& fs, const ReorderPlan& plan, std::ostream& out) {
   out << "Updating PELKFIL.DAT...\n" << std::flush;
-  RenumberRecordAreas(fs, plan.file_db, plan.new_position, out);
+  RenumberRecords(fs, plan, out);
 
   out << "Updating PELKFIL.CFG...\n" << std::flush;
   ReplaceTextFile(fs, plan.list_temp, plan.list_name, plan.list_lines);

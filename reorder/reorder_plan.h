@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "reorder/file_db_renumber.h"
 #include "reorder/renumber_files.h"
 
 namespace pelk {
@@ -53,11 +54,13 @@ struct ReorderPlan {
   std::string list_name;
   std::string list_temp;
   std::vector<std::string> list_lines;
-  // The directory prefix of pelkfil.dat (and of the index PFORDER rebuilds)
-  // and pelkfil.dat's path. PCORDER renumbers the Conference of its kind-4
-  // records, PFORDER the AreaNumber of all records but kind 2.
+  // The directory prefix of pelkfil.dat (and of the index PFORDER rebuilds),
+  // pelkfil.dat's path and the field its records get renumbered in: the
+  // Conference of kind-4 records (PCORDER) or the AreaNumber of all records
+  // but kind 2 (PFORDER).
   std::string main_dir;
   std::string file_db;
+  RenumberedField field = RenumberedField::kConference;
 
   // Figures of the dry run.
   std::vector<ListChange> list_changes;
