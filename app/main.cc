@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto fs = pelk::HostFileSystem::FromEnvironment();
     pelk::ConsoleOpener open_console = [] { return pelk::OpenTerminalConsole(std::cout); };
-    return pelk::RunProgram(args, *fs, std::cout, open_console, std::cerr);
+    return pelk::RunProgram(args, *fs, std::cout, open_console, std::cerr, &std::cin);
   } catch (const pelk::DosError& e) {
     std::cout << e.Report() << std::endl;
     return e.code();

@@ -53,8 +53,7 @@ void WriteUsage(std::ostream& out) {
   out.flush();
 }
 
-bool StartUp(Context& ctx, const ConsoleOpener& open_console,
-             std::unique_ptr<Console>& console) {
+bool StartUp(Context& ctx, ReorderOptions& reorder) {
   ctx.ConfigSuffix = "1";
   std::string p = ctx.args.empty() ? "" : UpperCase(ctx.args[0]);
   if (p.size() == 1 && p[0] >= '0' && p[0] <= '4') {
@@ -83,23 +82,24 @@ bool StartUp(Context& ctx, const ConsoleOpener& open_console,
     return true;
   }
   if (ctx.CommandState == kStatePcorder || ctx.CommandState == kStatePforder) {
-    // The editor needs a terminal; find that out before any file changes.
-    console = open_console();
-    ctx.console = console.get();
+    reorder = ReadReorderOptions(ctx);
+    if (reorder.ChangesNothing()) return CheckNodeStartUp(ctx);
   }
   return NodeStartUp(ctx);
 }
 
 int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
                std::ostream& real_out, const ConsoleOpener& open_console,
-               std::ostream& err) {
+               std::ostream& err, std::istream* in) {
   LineTrackingBuf tracking(real_out.rdbuf());
   std::ostream out(&tracking);
   Context ctx{fs, out, args, err};
-  std::unique_ptr<Console> console;
+  ctx.in = in;
+  ctx.open_console = open_console;
+  ReorderOptions reorder;
   int code = 0;
   try {
-    if (!StartUp(ctx, open_console, console)) {
+    if (!StartUp(ctx, reorder)) {
       out << "\n"
           << "File \"PELKCFG.*\" not found!\n"
           << "Please configure PELK with command \"PELK PCFG\".\n";
@@ -108,13 +108,12 @@ int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
       switch (ctx.CommandState) {
         case kStatePt2p: RunPt2p(ctx); break;
         case kStatePupdate: RunPupdate(ctx); break;
-        case kStatePcorder: RunPcorder(ctx); break;
-        case kStatePforder: RunPforder(ctx); break;
+        case kStatePcorder: RunPcorder(ctx, reorder); break;
+        case kStatePforder: RunPforder(ctx, reorder); break;
         default: break;
       }
     }
   } catch (const DosError& e) {
-    console.reset();  // give the terminal back before the report
     if (!tracking.at_line_start()) out << "\n";
     out << e.Report() << "\n";
     code = e.code();

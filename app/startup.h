@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <istream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -16,27 +17,26 @@
 #include "common/console.h"
 #include "common/context.h"
 #include "platform/file_system.h"
+#include "reorder/reorder_options.h"
 
 namespace pelk {
-
-// Opens the list editor's console, or writes one line and throws
-// ProgramExit when no usable terminal is there.
-using ConsoleOpener = std::function<std::unique_ptr<Console>()>;
 
 // Writes the usage screen.
 void WriteUsage(std::ostream& out);
 
 // Parses the command line into ctx.CommandState and ctx.ConfigSuffix; for an
 // unrecognised command writes the usage screen and throws ProgramExit(1).
-// For the reorder commands opens the console before anything is touched.
+// For the reorder commands also reads their options into `reorder`; with
+// --list or --dry-run the configuration is loaded and the node start-up's
+// refusals are looked for, but no file is written.
 // Returns false when the configuration file cannot be opened.
-bool StartUp(Context& ctx, const ConsoleOpener& open_console,
-             std::unique_ptr<Console>& console);
+bool StartUp(Context& ctx, ReorderOptions& reorder);
 
 // `err` (standard error) gets what the program adds to the commands' own
-// output; without it that is dropped.
+// output; without it that is dropped. `in` is standard input (an order
+// given as "-"). The console is opened only for the list editor.
 int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
                std::ostream& out, const ConsoleOpener& open_console,
-               std::ostream& err = NullStream());
+               std::ostream& err = NullStream(), std::istream* in = nullptr);
 
 }  // namespace pelk

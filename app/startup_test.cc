@@ -95,15 +95,21 @@ TEST(StartUpTest, TheNodeFormTakesAConfigurationSuffixAndOthersUsePelkcfg1) {
   EXPECT_EQ(two.out, kMissingConfig);
 }
 
-TEST(StartUpTest, ReorderCommandsNeedTheTerminalBeforeAnyFileIsTouched) {
+// The terminal is asked for only when the editor is about to run: the
+// command's own refusals come first, with or without one.
+TEST(StartUpTest, ReorderCommandsReportTheirRefusalsBeforeAskingForTheTerminal) {
   TempDir dir;
-  testing::WriteText(dir / "pelkcfg.1", "short");
   for (const char* c : {"PCORDER", "pforder"}) {
     RunResult r = RunIn(dir, {c, "x"});
-    EXPECT_EQ(r.consoles_opened, 1);
-    EXPECT_EQ(r.code, 97);
-    EXPECT_EQ(r.out, "no terminal\n");
+    EXPECT_EQ(r.consoles_opened, 0);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, kMissingConfig);
   }
+  EXPECT_TRUE(ListDir(dir.path()).empty());
+  testing::WriteText(dir / "pelkcfg.1", "short");
+  RunResult r = RunIn(dir, {"PFORDER"});
+  EXPECT_EQ(r.consoles_opened, 0);
+  EXPECT_EQ(r.code, 100);
   EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"pelkcfg.1"});
 }
 

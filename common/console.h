@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 namespace pelk {
@@ -55,5 +57,10 @@ class Console {
   // Video mode reset: an empty 80x25 screen.
   virtual void ResetVideoMode() = 0;
 };
+
+// Opens the list editor's console, or writes one line and throws
+// ProgramExit when no usable terminal is there. The console holds the
+// terminal while it lives.
+using ConsoleOpener = std::function<std::unique_ptr<Console>()>;
 
 }  // namespace pelk

@@ -65,5 +65,12 @@ TEST(Cp437Test, EveryPrintableByteHasItsOwnCharacter) {
   }
 }
 
+TEST(Cp437Test, TextAsUtf8TakesOneTwoOrThreeBytesPerCharacter) {
+  EXPECT_EQ(Cp437ToUtf8(""), "");
+  EXPECT_EQ(Cp437ToUtf8("K\x84ytt\x84j\x84t"), "Käyttäjät");
+  EXPECT_EQ(Cp437ToUtf8("\x01\xC4\xFF"), "☺─\u00A0");
+  EXPECT_EQ(Cp437ToUtf8(std::string(1, '\0')), " ");
+}
+
 }  // namespace
 }  // namespace pelk

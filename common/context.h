@@ -1,8 +1,9 @@
 // What a command's driver works with: the file system, standard output for
 // its messages, standard error for hints, the command line, the process-wide system configuration
-// record and, for the two reorder commands, the console of the list editor.
+// record and, for the two reorder commands, the opener of the list editor's console.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,8 +42,11 @@ struct Context {
   ConfigRecord config;
   uint8_t CommandState = 0;
   std::string ConfigSuffix = "1";
-  // Set by main for PCORDER and PFORDER; nullptr otherwise.
-  Console* console = nullptr;
+  // Standard input, for an order read from "-"; nullptr when there is none.
+  std::istream* in = nullptr;
+  // Opens the list editor's console (PCORDER, PFORDER): asked for right
+  // before the editor, and the console is given back right after it.
+  ConsoleOpener open_console;
 };
 
 }  // namespace pelk

@@ -41,6 +41,25 @@ char32_t Cp437ToUnicode(uint8_t ch) {
   return kHigh[ch - 128];
 }
 
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string utf8;
+  utf8.reserve(text.size());
+  for (char c : text) {
+    const char32_t u = Cp437ToUnicode(static_cast<uint8_t>(c));
+    if (u < 0x80) {
+      utf8 += static_cast<char>(u);
+    } else if (u < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (u >> 6));
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    } else {  // the table holds nothing beyond the basic plane
+      utf8 += static_cast<char>(0xE0 | (u >> 12));
+      utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 std::optional<uint8_t> UnicodeToCp437(char32_t ch) {
   if (ch >= 32 && ch < 127) return static_cast<uint8_t>(ch);
   for (int i = 0; i < 128; ++i) {

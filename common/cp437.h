@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace pelk {
 
@@ -13,5 +15,8 @@ char32_t Cp437ToUnicode(uint8_t ch);
 
 // The code page 437 byte that shows `ch`; nothing when it has none.
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
+
+// A code page 437 text in UTF-8, each byte as the screen shows it.
+std::string Cp437ToUtf8(std::string_view text);
 
 }  // namespace pelk

@@ -17,11 +17,11 @@ constexpr int kExitTooManyRecords = 69;
 
 // The number of file areas: the lines of pelkfil.cfg, an empty one and a
 // last one without a break included.
-size_t CountFileAreas(Context& ctx) {
-  auto cfg = ctx.fs.TryOpen("pelkfil.cfg", OpenMode::kRead);
+size_t CountFileAreas(FileSystem& fs, std::ostream& out) {
+  auto cfg = fs.TryOpen("pelkfil.cfg", OpenMode::kRead);
   if (!cfg) {
-    ctx.out << "Can't find PELKFIL.CFG!\n";
-    ctx.out.flush();
+    out << "Can't find PELKFIL.CFG!\n";
+    out.flush();
     throw ProgramExit(kExitNoAreaList);
   }
   TextReader reader(*cfg);
@@ -67,16 +67,12 @@ class IndexBuilder {
   uint32_t run_start_ = 0;
 };
 
-FileAreaIndex ScanFileDatabase(Context& ctx, size_t area_count) {
-  auto dat = ctx.fs.Open(InDir(ctx.config.MainDir, "pelkfil.dat"), OpenMode::kReadWrite);
+FileAreaIndex ScanFileDatabase(FileSystem& fs, const std::string& main_dir,
+                               std::ostream& out, size_t area_count) {
+  auto dat = fs.Open(InDir(main_dir, "pelkfil.dat"), OpenMode::kReadWrite);
   // Only whole records count; bytes of a cut-short last record are not one.
   uint64_t records = dat->Size() / FileRecord::kSize;
-  if (records > FileAreaIndex::kMaxRecords) {
-    ctx.out << "PELKFIL.DAT has " << records
-            << " file entries, more than the file-area index can hold (65535)!\n";
-    ctx.out.flush();
-    throw ProgramExit(kExitTooManyRecords);
-  }
+  CheckIndexableRecords(out, records);
   IndexBuilder builder(area_count);
   RecordReader reader(*dat, FileRecord::kSize, 1 << 17);
   for (uint32_t r = 0; r < records; ++r) {
@@ -88,19 +84,50 @@ FileAreaIndex ScanFileDatabase(Context& ctx, size_t area_count) {
 
 }  // namespace
 
+void CheckIndexableRecords(std::ostream& out, uint64_t records) {
+  if (records <= FileAreaIndex::kMaxRecords) return;
+  out << "PELKFIL.DAT has " << records
+      << " file entries, more than the file-area index can hold (65535)!\n";
+  out.flush();
+  throw ProgramExit(kExitTooManyRecords);
+}
+
 void RebuildFileAreaIndex(Context& ctx, bool force) {
-  size_t area_count = CountFileAreas(ctx);
-  std::string index_path = InDir(ctx.config.MainDir, "pelkfil.idx");
-  auto index_file = ctx.fs.OpenOrCreate(index_path);
+  RebuildFileAreaIndex(ctx.fs, ctx.config.MainDir, ctx.out, force);
+}
+
+void RebuildFileAreaIndex(FileSystem& fs, const std::string& main_dir, std::ostream& out,
+                          bool force) {
+  size_t area_count = CountFileAreas(fs, out);
+  std::string index_path = InDir(main_dir, "pelkfil.idx");
+  auto index_file = fs.OpenOrCreate(index_path);
   if (!force && index_file->Size() == FileAreaIndex::SizeFor(area_count)) {
     index_file->Close();
     return;
   }
-  FileAreaIndex index = ScanFileDatabase(ctx, area_count);
+  FileAreaIndex index = ScanFileDatabase(fs, main_dir, out, area_count);
   index_file->Seek(0);
   index_file->Write(index.Encode());
   index_file->Truncate();
   index_file->Close();
+}
+
+void CheckFileAreaIndex(Context& ctx) {
+  size_t area_count = CountFileAreas(ctx.fs, ctx.out);
+  std::string index_path = InDir(ctx.config.MainDir, "pelkfil.idx");
+  bool rebuild = true;
+  if (auto index_file = ctx.fs.TryOpen(index_path, OpenMode::kReadWrite)) {
+    rebuild = index_file->Size() != FileAreaIndex::SizeFor(area_count);
+    index_file->Close();
+  } else if (ctx.fs.Exists(index_path)) {
+    // Neither opened nor created: the rebuild's create would be refused.
+    throw DosError(kAccessDenied, "create", index_path);
+  }
+  if (!rebuild) return;
+  auto dat = ctx.fs.Open(InDir(ctx.config.MainDir, "pelkfil.dat"), OpenMode::kReadWrite);
+  uint64_t records = dat->Size() / FileRecord::kSize;
+  dat->Close();
+  CheckIndexableRecords(ctx.out, records);
 }
 
 }  // namespace pelk

@@ -117,4 +117,12 @@ bool NodeStartUp(Context& ctx) {
   return true;
 }
 
+bool CheckNodeStartUp(Context& ctx) {
+  std::optional<ConfigRecord> config = TryLoadConfig(ctx.fs, "pelkcfg." + ctx.ConfigSuffix);
+  if (!config) return false;
+  ctx.config = *config;
+  CheckFileAreaIndex(ctx);
+  return true;
+}
+
 }  // namespace pelk

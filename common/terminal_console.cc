@@ -14,15 +14,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/cp437.h"
+#include "common/escape_sequence.h"
 #include "platform/dos_error.h"
 
 namespace pelk {
 namespace {
 
 constexpr int kEscapeDelayMs = 25;
+// How long an Escape waits for the rest of a sequence that the terminal's
+// description does not list, beyond the escape delay above.
+constexpr int kEscapeFollowMs = 50;
+constexpr wint_t kEscapeKey = 27;
 
 // PC colour number (0 to 7) to curses colour.
 constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
@@ -164,6 +170,9 @@ class TerminalConsole : public Console {
         pending_scan_code_ = scan;
         return 0;
       }
+      if (key == kEscapeKey && !IsLoneEscape([&] { return NextWithin(kEscapeFollowMs); })) {
+        continue;
+      }
       if (key < 32 || key == 127) return static_cast<uint8_t>(key);
       if (auto ch = UnicodeToCp437(key)) return *ch;
     }
@@ -220,6 +229,21 @@ class TerminalConsole : public Console {
     return {attrs, pairs_[attr]};
   }
 
+  // The next input if one comes within `ms` milliseconds.
+  std::optional<TerminalInput> NextWithin(int ms) {
+    wint_t key = 0;
+    int rc;
+    {
+      LocaleScope scope(locale_);
+      wtimeout(stdscr, ms);
+      rc = wget_wch(stdscr, &key);
+      wtimeout(stdscr, -1);
+    }
+    if (rc == ERR) return std::nullopt;
+    if (rc == KEY_CODE_YES && key == KEY_RESIZE) Redraw();
+    return TerminalInput{rc == KEY_CODE_YES, static_cast<uint32_t>(key)};
+  }
+
   void Redraw() {
     {
       LocaleScope scope(locale_);
@@ -265,10 +289,16 @@ std::unique_ptr<Console> OpenTerminalConsole(std::ostream& out) {
     close(fd);
     Refuse(out, "The list editor cannot use the terminal /dev/tty.");
   }
+  const char* type = std::getenv("TERM");
+  if (DescribeTerminal(type, fd) == TerminalFit::kCannotDrive) {
+    std::fclose(tty);
+    Refuse(out, std::string("The terminal type \"") + (type ? type : "") +
+                    "\" cannot move the cursor or send cursor keys; the list editor needs a "
+                    "full-screen terminal.");
+  }
   auto console = std::make_unique<TerminalConsole>(out, tty, TerminalLocale());
   if (!console->Start()) {
     console.reset();
-    const char* type = std::getenv("TERM");
     Refuse(out, std::string("The terminal type \"") + (type ? type : "") +
                     "\" is not known; the list editor needs a full-screen terminal.");
   }

@@ -18,8 +18,16 @@ namespace pelk {
 // Exit code when the editor has no usable terminal, or loses it.
 inline constexpr int kNoTerminalExitCode = 97;
 
+// What a terminal type's description offers the list editor, which must
+// place the cursor anywhere (cursor addressing) and read the cursor keys.
+// "dumb" has neither.
+enum class TerminalFit { kUnknown, kCannotDrive, kUsable };
+// `type` as in TERM (nullptr: TERM itself); `fd` the terminal, or -1.
+TerminalFit DescribeTerminal(const char* type, int fd);
+
 // Opens the terminal console. Without a controlling terminal, with a
-// terminal type ncurses does not know or a terminal smaller than 80x25,
+// terminal type ncurses does not know or cannot drive (no cursor addressing
+// or no cursor keys in its description) or a terminal smaller than 80x25,
 // writes one line to `out` and throws ProgramExit(kNoTerminalExitCode)
 // before anything is shown. `out` also gets the line when the terminal goes
 // away while ReadKey waits (then ProgramExit(kNoTerminalExitCode) too).

@@ -114,6 +114,11 @@ std::vector<std::string> FaultFileSystem::Find(const std::string& dir,
   return base_.Find(dir, pattern);
 }
 
+std::vector<std::string> FaultFileSystem::ListNames(const std::string& dir) {
+  if (Step("list", dir)) Fail(kPathNotFound, "find", dir);
+  return base_.ListNames(dir);
+}
+
 void FaultFileSystem::SyncAll(const std::string& dir) {
   if (Step("syncall", dir)) Fail(kWriteFault, "flush", dir);
   // With a crash model the model stands in for the disk.

@@ -5,7 +5,7 @@
 // seek, position, size, truncate, sync, close). Operation k (counted from 1)
 // throws DosError with the chosen error number, or with the number that fits
 // the operation: 2 for open, 5 for create, rename, replace and remove, 3 for
-// find and exists, 100 for reads, 101 for writes, truncate, sync, sync-all,
+// find, list and exists, 100 for reads, 101 for writes, truncate, sync, sync-all,
 // sync-dir and close, 25 for seeks, 31 for locks. A failing write first
 // writes half of its bytes, as a disk that fills up does.
 //
@@ -53,6 +53,7 @@ class FaultFileSystem : public FileSystem {
   void Remove(const std::string& path) override;
   std::vector<std::string> Find(const std::string& dir,
                                 const std::string& pattern) override;
+  std::vector<std::string> ListNames(const std::string& dir) override;
   Date Today() override { return base_.Today(); }
   void SyncAll(const std::string& dir) override;
   void SyncDir(const std::string& dir) override;

@@ -91,6 +91,12 @@ class FileSystem {
   // "*" and "?", without regard to letter case, sorted by name.
   virtual std::vector<std::string> Find(const std::string& dir,
                                         const std::string& pattern) = 0;
+  // Host spellings of every entry of the DOS folder `dir` ("" = current
+  // directory), files, folders and anything else, in no set order. Two
+  // spellings that differ only in letter case are one DOS name, which a
+  // rename or a lookup cannot tell apart. Fails with 3 when the folder is
+  // missing.
+  virtual std::vector<std::string> ListNames(const std::string& dir) = 0;
   virtual Date Today() = 0;
   // Forces every file written so far on the file system that holds the DOS
   // folder `dir` to the disk: one flush for many files, where File::Sync

@@ -552,6 +552,23 @@ std::vector<std::string> HostFileSystem::Find(const std::string& dir,
   return names;
 }
 
+std::vector<std::string> HostFileSystem::ListNames(const std::string& dir) {
+  std::string prefix = dir;
+  if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') {
+    prefix += '\\';
+  }
+  Location loc = Locate(prefix + "x", "find");
+  std::vector<std::string> names;
+  DIR* d = ::opendir(loc.dir.c_str());
+  if (d == nullptr) throw DosError(kPathNotFound, "find", dir);
+  while (struct dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  ::closedir(d);
+  return names;
+}
+
 void HostFileSystem::SyncAll(const std::string& dir) {
   std::string prefix = dir;
   if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') {

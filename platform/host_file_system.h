@@ -39,6 +39,7 @@ class HostFileSystem : public FileSystem {
   void Remove(const std::string& path) override;
   std::vector<std::string> Find(const std::string& dir,
                                 const std::string& pattern) override;
+  std::vector<std::string> ListNames(const std::string& dir) override;
   Date Today() override;
   void SyncAll(const std::string& dir) override;
   void SyncDir(const std::string& dir) override;

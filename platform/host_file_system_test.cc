@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/dos_error.h"
@@ -161,6 +162,22 @@ TEST(HostFileSystemTest, FindListsMatchingFilesInNameOrder) {
             (std::vector<std::string>{"PELKCFG.1", "pelkcfg", "pelkcfg.2",
                                       "pelkcfg.txt.bak"}));
   EXPECT_EQ(fs.Find("", "pelk???.dat"), std::vector<std::string>{"pelkusr.dat"});
+}
+
+TEST(HostFileSystemTest, ListNamesGivesEverySpellingOfEveryEntry) {
+  TempDir dir;
+  MakeDir(dir / "MAIN");
+  for (const char* n : {"MAIN/areainfo.004", "MAIN/AREAINFO.004", "MAIN/pelkfil.dat"}) {
+    WriteText(dir / n, "x");
+  }
+  MakeDir(dir / "MAIN/___usr.001");
+  HostFileSystem fs(dir.path());
+  std::vector<std::string> names = fs.ListNames("main\\");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"AREAINFO.004", "___usr.001", "areainfo.004",
+                                             "pelkfil.dat"}));
+  EXPECT_EQ(fs.ListNames(""), std::vector<std::string>{"MAIN"});
+  EXPECT_EQ(ErrorOf([&] { fs.ListNames("NOINFO\\"); }), kPathNotFound);
 }
 
 TEST(HostFileSystemTest, ShortReadsAndWritesAtPositions) {

@@ -1,12 +1,9 @@
 #include "reorder/area_reorder.h"
 
-#include "common/file_area_index.h"
 #include "common/temp_names.h"
 #include "formats/config_record.h"
 #include "platform/dos_error.h"
 #include "platform/text_file.h"
-#include "reorder/conference_list.h"
-#include "reorder/file_db_renumber.h"
 
 namespace pelk {
 
@@ -33,28 +30,23 @@ std::vector<NumberedFiles> AreaFiles(const Context& ctx) {
   };
 }
 
+ReorderSubject AreaSubject(const Context& ctx, const std::vector<std::string>& lines) {
+  ReorderSubject subject;
+  subject.kind = ReorderKind::kAreas;
+  subject.last = static_cast<int>(lines.size()) - 1;
+  subject.capacity = kAreaCapacity;
+  subject.families = AreaFiles(ctx);
+  subject.list_name = "pelkfil.cfg";
+  subject.list_temp = kAreaListTemp;
+  subject.lines = lines;
+  subject.main_dir = ctx.config.MainDir;
+  return subject;
+}
+
 void ApplyAreaOrder(Context& ctx, const std::vector<std::string>& lines,
                     const std::vector<uint16_t>& new_position) {
-  const int last = static_cast<int>(lines.size()) - 1;
-  const auto files = AreaFiles(ctx);
-  const RenumberPlan plan = CheckRenumbering(ctx.fs, files, new_position, last);
-
-  ctx.out << "Updating PELKFIL.DAT...\n" << std::flush;
-  RenumberRecordAreas(ctx.fs, InDir(ctx.config.MainDir, "pelkfil.dat"), new_position,
-                      ctx.out);
-
-  ctx.out << "Updating PELKFIL.CFG...\n" << std::flush;
-  std::vector<std::string> ordered(lines.size());
-  for (int k = 0; k <= last; ++k) ordered[new_position[k]] = lines[k];
-  ReplaceTextFile(ctx.fs, kAreaListTemp, "pelkfil.cfg", ordered);
-
-  ctx.out << "Updating PELKFIL.IDX...\n" << std::flush;
-  RebuildFileAreaIndex(ctx, true);
-
-  ctx.out << "Updating PELKFRES and FILEINFO...\n" << std::flush;
-  MoveToTemporaryNames(ctx.fs, files, plan, new_position, last);
-  MoveFromTemporaryNames(ctx.fs, files, plan, last);
-  ctx.out << "Done.\n" << std::flush;
+  ApplyReorderPlan(ctx.fs, PlanReorder(ctx.fs, AreaSubject(ctx, lines), new_position, ctx.out),
+                   ctx.out);
 }
 
 }  // namespace pelk

@@ -1,11 +1,8 @@
 // The steps of PFORDER around the list editor: reading the area lines of
-// pelkfil.cfg (at most 78 characters each, 1 to 401 of them) and applying
-// the editor's NewPosition: the AreaNumber of pelkfil.dat's records,
-// pelkfil.cfg in the new order (written completely to pelkfil.tmp, then put
-// in place), the index rebuilt, and pelkfres.NNN and fileinfo.NNN moved to
-// the new numbers. Before pelkfil.dat is touched every rename is checked,
-// so a name left from an interrupted run stops the command with nothing
-// changed.
+// pelkfil.cfg (at most 78 characters each, 1 to 401 of them) and what the
+// update works on: the AreaNumber of pelkfil.dat's records, pelkfil.cfg in
+// the new order (written completely to pelkfil.tmp, then put in place), the
+// index, and pelkfres.NNN and fileinfo.NNN, which move to the new numbers.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "common/context.h"
+#include "reorder/preflight.h"
 #include "reorder/renumber_files.h"
 
 namespace pelk {
@@ -29,8 +27,11 @@ std::vector<std::string> ReadAreaLines(Context& ctx);
 // The per-area files that move with their area.
 std::vector<NumberedFiles> AreaFiles(const Context& ctx);
 
-// Checks the renames, then carries out the whole update of the areas
-// `lines` for the order `new_position` (401 entries).
+// What the file-area reorder of the areas `lines` works on.
+ReorderSubject AreaSubject(const Context& ctx, const std::vector<std::string>& lines);
+
+// Checks the board, then carries out the whole update of the areas `lines`
+// for the order `new_position` (401 entries).
 void ApplyAreaOrder(Context& ctx, const std::vector<std::string>& lines,
                     const std::vector<uint16_t>& new_position);
 

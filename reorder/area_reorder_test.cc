@@ -151,9 +151,10 @@ TEST(ApplyAreaOrder, PreflightRefusesWithNothingChanged) {
       {"leftover ____info where no fileinfo moves",
        [](ReorderBoard& b) { WriteText(b.Info("____info.002"), "x"); },
        "INFO\\fileinfo.002"},
-      {"write-protected fileinfo stays and blocks the one moving in",
+      // It would stay behind under its number and block the one moving in.
+      {"write-protected fileinfo",
        [](ReorderBoard& b) { ::chmod(b.Info("fileinfo.001").c_str(), 0444); },
-       "INFO\\____info.001"},
+       "INFO\\fileinfo.001"},
   };
   for (const auto& c : cases) {
     ReorderBoard board;

@@ -10,8 +10,6 @@
 namespace pelk {
 namespace {
 
-constexpr size_t kMaxLine = 255;
-
 bool IsComment(const std::string& line) { return !line.empty() && line[0] == ';'; }
 
 int DigitValue(char c, int base) {
@@ -62,7 +60,7 @@ std::string RenumberConferenceLine(const std::string& line,
   std::string result = line.substr(0, first + 1) +
                        ThreeDigit(new_position[static_cast<size_t>(*n)]) + " " +
                        line.substr(second + 1);
-  if (result.size() > kMaxLine) result.resize(kMaxLine);
+  if (result.size() > kMaxListLine) result.resize(kMaxListLine);
   return result;
 }
 
@@ -102,7 +100,7 @@ void ReplaceTextFile(FileSystem& fs, const std::string& temp, const std::string&
 void RewriteConferenceList(FileSystem& fs, const std::vector<uint16_t>& new_position,
                            int high_conference) {
   auto file = fs.Open("pelkbmsg.cfg", OpenMode::kRead);
-  std::vector<std::string> lines = ReadAllLines(*file, kMaxLine);
+  std::vector<std::string> lines = ReadAllLines(*file, kMaxListLine);
   file->Close();
   ReplaceTextFile(fs, kConferenceListTemp, "pelkbmsg.cfg",
                   RenumberConferenceList(lines, new_position, high_conference));

@@ -16,6 +16,9 @@
 
 namespace pelk {
 
+// Lines of the list are read as at most this many characters.
+inline constexpr size_t kMaxListLine = 255;
+
 // The line with its conference number renumbered, or the line unchanged.
 std::string RenumberConferenceLine(const std::string& line,
                                    const std::vector<uint16_t>& new_position,

@@ -1,11 +1,10 @@
 #include "reorder/conference_reorder.h"
 
+#include "common/temp_names.h"
 #include "common/text.h"
 #include "formats/conference_pointers.h"
 #include "formats/config_record.h"
 #include "platform/dos_error.h"
-#include "reorder/conference_list.h"
-#include "reorder/file_db_renumber.h"
 
 namespace pelk {
 
@@ -22,6 +21,10 @@ void CheckConferenceCount(Context& ctx) {
 }
 
 std::vector<std::string> ReadConferenceNames(Context& ctx) {
+  return ReadConferenceNames(ctx, ctx.out);
+}
+
+std::vector<std::string> ReadConferenceNames(Context& ctx, std::ostream& counter) {
   std::vector<std::string> names;
   for (int n = 0; n <= ctx.config.HighConference; ++n) {
     auto file = ctx.fs.Open(InDir(ctx.config.MainDir, "msgusr." + ThreeDigit(n)),
@@ -30,9 +33,9 @@ std::vector<std::string> ReadConferenceNames(Context& ctx) {
     file->ReadExact(head);
     file->Close();
     names.push_back(ConferenceHead::DecodeName(head));
-    ctx.out << n << '\r' << std::flush;
+    counter << n << '\r' << std::flush;
   }
-  ctx.out << '\n';
+  counter << '\n';
   return names;
 }
 
@@ -46,27 +49,21 @@ std::vector<NumberedFiles> ConferenceFiles(const Context& ctx) {
   };
 }
 
+ReorderSubject ConferenceSubject(const Context& ctx) {
+  ReorderSubject subject;
+  subject.kind = ReorderKind::kConferences;
+  subject.last = ctx.config.HighConference;
+  subject.capacity = kConferenceCapacity;
+  subject.families = ConferenceFiles(ctx);
+  subject.list_name = "pelkbmsg.cfg";
+  subject.list_temp = kConferenceListTemp;
+  subject.main_dir = ctx.config.MainDir;
+  return subject;
+}
+
 void ApplyConferenceOrder(Context& ctx, const std::vector<uint16_t>& new_position) {
-  const int high = ctx.config.HighConference;
-  const auto files = ConferenceFiles(ctx);
-  const RenumberPlan plan = CheckRenumbering(ctx.fs, files, new_position, high);
-
-  MoveToTemporaryNames(ctx.fs, files, plan, new_position, high, [&](int k, int n) {
-    ctx.out << "Renaming: " << k << " -> " << n << '\n' << std::flush;
-  });
-  MoveFromTemporaryNames(ctx.fs, files, plan, high,
-                         [&](int, int) { ctx.out << '.' << std::flush; });
-
-  ctx.out << "\nRenaming areas in PELKBMSG.CFG...\n" << std::flush;
-  RewriteConferenceList(ctx.fs, new_position, high);
-
-  ctx.out << "\nUpdating PELKFIL.DAT...\n" << std::flush;
-  RenumberRecordConferences(ctx.fs, InDir(ctx.config.MainDir, "pelkfil.dat"),
-                            new_position);
-  ctx.out << '\n'
-          << "Remember to run PELK PCFG's Conference Setup for each node to update\n"
-          << "Resume/FileInfo/Post pointers!\n"
-          << std::flush;
+  ApplyReorderPlan(ctx.fs, PlanReorder(ctx.fs, ConferenceSubject(ctx), new_position, ctx.out),
+                   ctx.out);
 }
 
 }  // namespace pelk

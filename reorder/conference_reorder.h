@@ -1,11 +1,8 @@
 // The steps of PCORDER around the list editor: the checks of the number of
-// conferences, reading the names from the heads of msgusr.NNN, and applying
-// the editor's NewPosition: moving every conference's files (msgusr,
-// msgtext, msgheade and, where present, areainfo) to the new number,
-// renumbering pelkbmsg.cfg and the Conference of kind-4 records of
-// pelkfil.dat. Before the first file is moved every rename is checked, so a
-// missing file or a name left from an interrupted run stops the command
-// with nothing changed.
+// conferences, reading the names from the heads of msgusr.NNN, and what the
+// update works on: every conference's files (msgusr, msgtext, msgheade and,
+// where present, areainfo) that move to the new number, pelkbmsg.cfg and
+// the Conference of kind-4 records of pelkfil.dat.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "common/context.h"
+#include "reorder/preflight.h"
 #include "reorder/renumber_files.h"
 
 namespace pelk {
@@ -25,13 +23,18 @@ inline constexpr int kConferenceWidth = 20;
 // 98 above the 1000 that the tables and the three-digit names hold.
 void CheckConferenceCount(Context& ctx);
 
-// The name of every conference 0 to HighConference, with a counter line.
+// The name of every conference 0 to HighConference, with a counter line
+// written to `counter` (standard output unless told otherwise).
 std::vector<std::string> ReadConferenceNames(Context& ctx);
+std::vector<std::string> ReadConferenceNames(Context& ctx, std::ostream& counter);
 
 // The per-conference files that move with their conference.
 std::vector<NumberedFiles> ConferenceFiles(const Context& ctx);
 
-// Checks the renames, then carries out the whole update for the order
+// What the conference reorder works on.
+ReorderSubject ConferenceSubject(const Context& ctx);
+
+// Checks the board, then carries out the whole update for the order
 // `new_position` (1000 entries).
 void ApplyConferenceOrder(Context& ctx, const std::vector<uint16_t>& new_position);
 

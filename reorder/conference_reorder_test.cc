@@ -171,12 +171,16 @@ TEST(ApplyConferenceOrder, PreflightRefusesWithNothingChanged) {
       {"leftover temporary info name where no areainfo moves",
        [](ReorderBoard& b) { WriteText(b.Info("___info.010"), "old"); }, 5,
        "INFO\\areainfo.011"},
-      {"write-protected areainfo stays and blocks the one moving in",
+      // It would stay behind under its number and block the one moving in.
+      {"write-protected areainfo",
        [](ReorderBoard& b) {
          WriteText(b.Info("areainfo.003"), "locked");
          ::chmod(b.Info("areainfo.003").c_str(), 0444);
        },
-       5, "INFO\\___info.003"},
+       5, "INFO\\areainfo.003"},
+      {"write-protected msgheade",
+       [](ReorderBoard& b) { ::chmod(b.Main("msgheade.007").c_str(), 0444); }, 5,
+       "MAIN\\msgheade.007"},
   };
   for (const auto& c : cases) {
     ReorderBoard board;
@@ -216,6 +220,7 @@ TEST(ApplyConferenceOrder, FailureAtEveryOperation) {
   const std::map<std::string, int> fitting = {
       {"open", 2},      {"create", 5}, {"rename", 5}, {"replace", 5}, {"read", 100},
       {"write", 101},   {"sync", 101}, {"close", 101}, {"seek", 25},  {"exists", 3},
+      {"list", 3},
       {"position", 25}, {"size", 100}};
   long first_rename = 0;
   for (size_t i = 0; i < log.size() && first_rename == 0; ++i) {

@@ -1,5 +1,8 @@
 #include "reorder/file_db_renumber.h"
 
+#include <algorithm>
+#include <array>
+
 #include "formats/coding.h"
 #include "formats/file_record.h"
 #include "platform/dos_error.h"
@@ -23,6 +26,32 @@ bool Renumber(std::span<uint8_t> record, size_t offset,
 }
 
 }  // namespace
+
+bool RenumberRecord(std::span<uint8_t> record, RenumberedField field,
+                    const std::vector<uint16_t>& new_position) {
+  if (field == RenumberedField::kConference) {
+    return KindCodeOf(record) == kKindConference &&
+           Renumber(record, FileRecord::kConferenceOffset, new_position);
+  }
+  return KindCodeOf(record) != kKindFixedArea &&
+         Renumber(record, FileRecord::kAreaNumberOffset, new_position);
+}
+
+uint64_t CountRecordsToRenumber(FileSystem& fs, const std::string& path,
+                                RenumberedField field,
+                                const std::vector<uint16_t>& new_position) {
+  auto file = fs.Open(path, OpenMode::kRead);
+  uint64_t count = 0;
+  std::array<uint8_t, FileRecord::kSize> copy;
+  // The patch changes a copy and reports no change, so nothing is written.
+  PatchFileRecords(*file, [&](uint64_t, std::span<uint8_t> record) {
+    std::copy(record.begin(), record.end(), copy.begin());
+    if (RenumberRecord(copy, field, new_position)) ++count;
+    return false;
+  });
+  file->Close();
+  return count;
+}
 
 void PatchFileRecords(File& file, const RecordPatch& patch, size_t block_records) {
   constexpr size_t kSize = FileRecord::kSize;
@@ -59,8 +88,7 @@ void RenumberRecordConferences(FileSystem& fs, const std::string& path,
                                const std::vector<uint16_t>& new_position) {
   auto file = fs.Open(path, OpenMode::kReadWrite);
   PatchFileRecords(*file, [&](uint64_t, std::span<uint8_t> record) {
-    return KindCodeOf(record) == kKindConference &&
-           Renumber(record, FileRecord::kConferenceOffset, new_position);
+    return RenumberRecord(record, RenumberedField::kConference, new_position);
   });
   file->Close();
 }
@@ -70,8 +98,7 @@ void RenumberRecordAreas(FileSystem& fs, const std::string& path,
   auto file = fs.Open(path, OpenMode::kReadWrite);
   PatchFileRecords(*file, [&](uint64_t index, std::span<uint8_t> record) {
     if (index % 16 == 0) out << index << '\r' << std::flush;
-    return KindCodeOf(record) != kKindFixedArea &&
-           Renumber(record, FileRecord::kAreaNumberOffset, new_position);
+    return RenumberRecord(record, RenumberedField::kAreaNumber, new_position);
   });
   file->Close();
 }

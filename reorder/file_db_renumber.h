@@ -25,6 +25,20 @@ using RecordPatch = std::function<bool(uint64_t index, std::span<uint8_t> record
 // Runs `patch` over every record of an open pelkfil.dat, in file order.
 void PatchFileRecords(File& file, const RecordPatch& patch, size_t block_records = 1024);
 
+// The field a reorder renumbers: the Conference of kind-4 records, or the
+// AreaNumber of every record whose kind code is not 2.
+enum class RenumberedField : uint8_t { kConference = 1, kAreaNumber = 2 };
+
+// Gives one record its new number; true when that changed it.
+bool RenumberRecord(std::span<uint8_t> record, RenumberedField field,
+                    const std::vector<uint16_t>& new_position);
+
+// How many whole records of the file RenumberRecord would change, touching
+// nothing.
+uint64_t CountRecordsToRenumber(FileSystem& fs, const std::string& path,
+                                RenumberedField field,
+                                const std::vector<uint16_t>& new_position);
+
 // Conference c of a kind-4 record becomes new_position[c].
 void RenumberRecordConferences(FileSystem& fs, const std::string& path,
                                const std::vector<uint16_t>& new_position);

@@ -1,7 +1,5 @@
 #include "reorder/renumber_files.h"
 
-#include <set>
-
 #include "common/text.h"
 #include "platform/dos_error.h"
 
@@ -14,98 +12,52 @@ std::string NumberedFiles::TempName(int n) const {
 
 namespace {
 
-// Tests whether an optional file may be moved: it must open for reading
-// and writing (a missing or write-protected file is skipped).
-bool CanOpen(FileSystem& fs, const std::string& path) {
-  auto file = fs.TryOpen(path, OpenMode::kReadWrite);
-  if (!file) return false;
-  file->Close();
-  return true;
-}
-
 [[noreturn]] void ThrowNameTaken(const std::string& from, const std::string& to) {
   throw DosError(kAccessDenied, "rename", from, "to " + to + ": the name is taken");
 }
 
-// The names present in the directories involved, as far as the two passes
-// look at them; names are compared without regard to letter case.
-class NameModel {
- public:
-  explicit NameModel(FileSystem& fs) : fs_(fs) {}
-
-  // Notes whether the file is there and, with `test_open`, whether it may
-  // be moved; a file that opens is there, so only one that does not is
-  // looked up once more.
-  void Load(const std::string& path, bool test_open) {
-    if (test_open && CanOpen(fs_, path)) {
-      present_.insert(Key(path));
-      movable_.insert(Key(path));
-    } else if (fs_.Exists(path)) {
-      present_.insert(Key(path));
-    }
-  }
-  bool Present(const std::string& path) const { return present_.count(Key(path)) > 0; }
-  bool Movable(const std::string& path) const { return movable_.count(Key(path)) > 0; }
-
-  // Plays one rename, throwing what the real one would throw.
-  void Rename(const std::string& from, const std::string& to) {
-    if (!Present(from)) throw DosError(kFileNotFound, "rename", from);
-    if (Present(to)) ThrowNameTaken(from, to);
-    present_.erase(Key(from));
-    present_.insert(Key(to));
-    if (movable_.erase(Key(from)) > 0) movable_.insert(Key(to));
-  }
-
- private:
-  static std::string Key(const std::string& path) { return UpperCase(path); }
-
-  FileSystem& fs_;
-  std::set<std::string> present_;
-  std::set<std::string> movable_;
-};
-
 }  // namespace
 
-RenumberPlan CheckRenumbering(FileSystem& fs, const std::vector<NumberedFiles>& families,
+RenumberPlan CheckRenumbering(FileSystem& fs, FolderNames& names,
+                              const std::vector<NumberedFiles>& families,
                               const std::vector<uint16_t>& new_position, int last) {
-  NameModel names(fs);
-  for (const auto& f : families) {
-    for (int k = 0; k <= last; ++k) {
-      names.Load(f.Name(k), !f.required);
-      // Only whether a temporary name is taken matters: nothing moves from
-      // one before the second pass.
-      names.Load(f.TempName(k), false);
-    }
-  }
   RenumberPlan plan;
-  for (size_t f = 0; f < families.size(); ++f) {
-    plan.moves.emplace_back(last + 1, families[f].required);
-    plan.arrives.emplace_back(last + 1, families[f].required);
-  }
+  plan.moves.assign(families.size(), std::vector<bool>(last + 1, false));
+  plan.arrives.assign(families.size(), std::vector<bool>(last + 1, false));
   for (int k = 0; k <= last; ++k) {
+    const int n = new_position[k];
     for (size_t i = 0; i < families.size(); ++i) {
       const NumberedFiles& f = families[i];
-      std::string from = f.Name(k), to = f.TempName(new_position[k]);
-      if (f.required) {
-        names.Rename(from, to);
-        continue;
+      const std::string from = f.Name(k);
+      const bool present = names.Present(f.dir, f.base + ThreeDigit(k), "rename");
+      if (f.required && !present) {
+        throw DosError(names.FolderExists(f.dir) ? kFileNotFound : kPathNotFound, "rename",
+                       from);
       }
       // A leftover temporary name is refused even where no file would move
-      // onto it: the second pass would take it for one of ours.
-      if (names.Present(to)) ThrowNameTaken(from, to);
-      if (names.Movable(from)) {
-        names.Rename(from, to);
-        plan.moves[i][k] = true;
-        plan.arrives[i][new_position[k]] = true;
+      // onto it: the second pass would take it for one of ours. It is also
+      // looked up the way the rename will look it up; on the host, lookups
+      // of missing names leave the folder's listing kept, which the renames
+      // that follow then keep up to date instead of reading the folder anew
+      // for each.
+      const std::string to = f.TempName(n);
+      if (names.Present(f.dir, f.temp_base + ThreeDigit(n), "rename") ||
+          (names.FolderExists(f.dir) && fs.Exists(to))) {
+        ThrowNameTaken(from, to);
       }
-    }
-  }
-  for (int k = 0; k <= last; ++k) {
-    for (size_t i = 0; i < families.size(); ++i) {
-      if (plan.arrives[i][k]) names.Rename(families[i].TempName(k), families[i].Name(k));
+      if (!present) continue;
+      fs.Open(from, OpenMode::kReadWrite)->Close();
+      plan.moves[i][k] = true;
+      plan.arrives[i][n] = true;
     }
   }
   return plan;
+}
+
+RenumberPlan CheckRenumbering(FileSystem& fs, const std::vector<NumberedFiles>& families,
+                              const std::vector<uint16_t>& new_position, int last) {
+  FolderNames names(fs);
+  return CheckRenumbering(fs, names, families, new_position, last);
 }
 
 void MoveToTemporaryNames(FileSystem& fs, const std::vector<NumberedFiles>& families,

@@ -2,12 +2,18 @@
 // two passes: first every file of an old number k goes to a temporary name
 // of its new number, then every temporary name goes back to the real name,
 // so that no new name clashes with an old one not yet moved. A required
-// family must have a file for every number; an optional one is moved only
-// where its file can be opened for reading and writing. CheckRenumbering
-// plays both passes on the names present, touching nothing, and throws the
-// DosError the first failing rename would give; the passes then move
-// exactly the files the check saw, so a file that turns unopenable in
-// between cannot make the two disagree.
+// family must have a file for every number; an optional one moves where its
+// file is present.
+//
+// CheckRenumbering finds, touching nothing, everything that could stop the
+// passes, and what it refuses does not depend on the order: a required file
+// missing, a temporary name taken, a file that is there but cannot be
+// opened for writing (a write-protected file would stay behind under its
+// old number while the rest moves, and block the file moving in), and two
+// host files that are one DOS name. So every present file moves away in the
+// first pass and the second pass always finds its names free. The passes
+// then move exactly the files the check saw, with no look at the disk of
+// their own.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +22,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "reorder/folder_names.h"
 
 namespace pelk {
 
@@ -38,6 +45,11 @@ struct RenumberPlan {
 };
 
 // `new_position[k]` is the new number of old number k, for k = 0 to `last`.
+// Throws the DosError of the first refusal, in the order the first pass
+// meets the files.
+RenumberPlan CheckRenumbering(FileSystem& fs, FolderNames& names,
+                              const std::vector<NumberedFiles>& families,
+                              const std::vector<uint16_t>& new_position, int last);
 RenumberPlan CheckRenumbering(FileSystem& fs, const std::vector<NumberedFiles>& families,
                               const std::vector<uint16_t>& new_position, int last);
 

@@ -1,6 +1,9 @@
 # End to end: PCORDER on a real terminal (tmux, 80x25) over a sample board
-# of 30 conferences: conference 0 is dragged one place down, then every file
-# that carries a conference number is checked.
+# of 30 conferences, run as from a shell: conference 0 is dragged one place
+# down, every line the command wrote must still be on the pane afterwards,
+# in order, and every file that carries a conference number is checked.
+# Then a refusal before the editor (which never shows) and one after it
+# (the board changed while the sysop edited), each changing nothing.
 # Usage: bash pcorder_tmux_e2e.sh <pelkutls> <build-dir>
 set -uo pipefail
 source "$(dirname "$0")/tmux_lib.sh"
@@ -8,8 +11,9 @@ tmux_require
 
 reorder_board "$1" "$2" 30 3
 
+board_sums() { (cd "$work" && find MAIN INFO pelkbmsg.cfg -type f | sort | xargs md5sum); }
 
-tmux_start_program "$work" 80 25 "$prog" PCORDER
+tmux_start_on_pane "$work" 80 25 "$prog" PCORDER
 tmux_wait_text "Space to toggle dragging"
 [[ "$(tmux_row 1)" == "     Conference 0" ]] || fail "row 1: $(tmux_row 1)"
 [[ "$(tmux_row 24)" == "     Conference 23" ]] || fail "row 24: $(tmux_row 24)"
@@ -17,18 +21,25 @@ tmux_keys Space Down
 tmux_wait_row 2 "     Conference 0"
 tmux_keys Escape
 tmux_wait_file "$work/rc" 10
-[[ "$(cat "$work/rc")" == 0 ]] || { cat "$work/out.txt" >&2; fail "exit code $(cat "$work/rc")"; }
+[[ "$(cat "$work/rc")" == 0 ]] || fail "exit code $(cat "$work/rc")"
 tmux_check_restored "$work"
 
-out="$work/out.txt"
-expect_line "$out" "Renaming: 0 -> 1"
-expect_line "$out" "Renaming: 1 -> 0"
-expect_line "$out" "Renaming: 29 -> 29"
-expect_line "$out" "Renaming areas in PELKBMSG.CFG..."
-expect_line "$out" "Updating PELKFIL.DAT..."
-expect_line "$out" "Remember to run PELK PCFG's Conference Setup for each node to update"
-expect_line "$out" "Resume/FileInfo/Post pointers!"
-LC_ALL=C grep -q $'\e' "$out" && fail "escape sequences in standard output"
+# The counter (its last value shows), the renames, a dot per conference,
+# the list and pelkfil.dat steps and the reminder.
+{
+  echo 29
+  echo "Renaming: 0 -> 1"
+  echo "Renaming: 1 -> 0"
+  for n in $(seq 2 29); do echo "Renaming: $n -> $n"; done
+  printf '.%.0s' $(seq 30); echo
+  echo "Renaming areas in PELKBMSG.CFG..."
+  echo
+  echo "Updating PELKFIL.DAT..."
+  echo
+  echo "Remember to run PELK PCFG's Conference Setup for each node to update"
+  echo "Resume/FileInfo/Post pointers!"
+} >"$work/expected"
+expect_lines "$work/expected"
 
 expect_text "$work/MAIN/msgtext.001" "text 0"
 expect_text "$work/MAIN/msgtext.000" "text 1"
@@ -46,19 +57,36 @@ expect_line "$work/pelkbmsg.cfg" "further 0"
 [[ "$(word_at "$work/MAIN/pelkfil.dat" $((5 * 149 + 134)))" == 0 ]] || fail "record 5 conference"
 [[ "$(word_at "$work/MAIN/pelkfil.dat" $((3 * 149 + 134)))" == 1 ]] || fail "kind 0 record changed"
 
-# A second run finds a temporary name left behind and changes nothing.
+# Before the editor: a temporary name left behind is refused at once; the
+# command ends without a key pressed.
 printf 'old' >"$work/MAIN/___text.005"
-before="$(cd "$work" && find MAIN INFO pelkbmsg.cfg -type f | sort | xargs md5sum)"
-tmux_start_program "$work" 80 25 "$prog" PCORDER
-tmux_wait_text "Space to toggle dragging"
-tmux_keys Escape
+before="$(board_sums)"
+tmux_start_on_pane "$work" 80 25 "$prog" PCORDER
 tmux_wait_file "$work/rc" 10
 [[ "$(cat "$work/rc")" == 5 ]] || fail "leftover name: exit code $(cat "$work/rc")"
-grep -q "^Runtime error 005: rename MAIN.msgtext.005" "$work/out.txt" ||
-  fail "leftover name: $(cat "$work/out.txt")"
-grep -q "Renaming:" "$work/out.txt" && fail "leftover name: renames were started"
-after="$(cd "$work" && find MAIN INFO pelkbmsg.cfg -type f | sort | xargs md5sum)"
-[[ "$before" == "$after" ]] || fail "leftover name: files changed"
+printf '%s\n' 29 \
+  'Runtime error 005: rename MAIN\msgtext.005: access denied (to MAIN\___text.005: the name is taken)' \
+  >"$work/expected"
+expect_lines "$work/expected"
+[[ "$before" == "$(board_sums)" ]] || fail "leftover name: files changed"
+tmux_check_restored "$work"
+rm "$work/MAIN/___text.005"
+
+# After the editor: a temporary name that appears while the sysop edits.
+tmux_start_on_pane "$work" 80 25 "$prog" PCORDER
+tmux_wait_text "Space to toggle dragging"
+tmux_keys Space Down Down
+tmux_wait_row 3 "     Conference 1"
+printf 'old' >"$work/MAIN/___heade.010"
+before="$(board_sums)"
+tmux_keys Escape
+tmux_wait_file "$work/rc" 10
+[[ "$(cat "$work/rc")" == 5 ]] || fail "name taken during the edit: exit code $(cat "$work/rc")"
+printf '%s\n' 29 \
+  'Runtime error 005: rename MAIN\msgheade.010: access denied (to MAIN\___heade.010: the name is taken)' \
+  >"$work/expected"
+expect_lines "$work/expected"
+[[ "$before" == "$(board_sums)" ]] || fail "name taken during the edit: files changed"
 tmux_check_restored "$work"
 
 echo "PASS"

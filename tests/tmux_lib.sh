@@ -9,8 +9,18 @@
 #                                     code to DIR/rc, the terminal settings
 #                                     before and after to DIR/stty.before and
 #                                     DIR/stty.after; the pane stays open
+#   tmux_start_on_pane DIR W H CMD... the same with CMD writing to the pane
+#                                     itself, as from a shell; a line
+#                                     BEFORE-PROGRAM comes before it and a
+#                                     line AFTER-PROGRAM after it
 #   tmux_keys KEY...                  tmux send-keys (Down, Space, C-c, Escape)
 #   tmux_screen                       the pane's text, one line per row
+#   tmux_scrollback                   the pane's text with its scrollback
+#   tmux_program_lines                what the program left on the pane with
+#                                     tmux_start_on_pane: the lines between
+#                                     the two markers, trailing blanks cut
+#   expect_lines FILE                 fails unless tmux_program_lines is
+#                                     exactly FILE's lines
 #   tmux_screen_colours               the same with colour escape sequences
 #   tmux_row N                        row N (1 to 25) of tmux_screen
 #   tmux_colour_row N                 row N of tmux_screen_colours
@@ -57,9 +67,12 @@ tmux_stop() {
   TMUX_STARTED=
 }
 
-tmux_start_program() {
-  local dir="$1" width="$2" height="$3"
-  shift 3
+tmux_start_program() { _tmux_start "> out.txt" "$@"; }
+tmux_start_on_pane() { _tmux_start "" "$@"; }
+
+_tmux_start() {
+  local redirect="$1" dir="$2" width="$3" height="$4"
+  shift 4
   tmux_stop
   rm -f "$dir/out.txt" "$dir/rc" "$dir/stty.before" "$dir/stty.after"
   local term=screen
@@ -70,8 +83,9 @@ tmux_start_program() {
   local quoted
   quoted="$(printf '%q ' "$@")"
   local script="trap 'hung=1' HUP; cd $(printf '%q' "$dir"); echo BEFORE-PROGRAM;
-stty -g > stty.before; $quoted > out.txt; echo \$? > rc.tmp;
-stty -g > stty.after 2>/dev/null; mv rc.tmp rc; [[ -z \$hung ]] && exec sleep 600"
+stty -g > stty.before; $quoted $redirect; echo \$? > rc.tmp;
+stty -g > stty.after 2>/dev/null; echo AFTER-PROGRAM; mv rc.tmp rc;
+[[ -z \$hung ]] && exec sleep 600"
   _tmux new-session -d -s "$TMUX_SESSION" -x "$width" -y "$height" \
     "env TERM=$term LANG=C.UTF-8 LC_ALL= bash -c $(printf '%q' "$script")"
   TMUX_STARTED=1
@@ -79,6 +93,10 @@ stty -g > stty.after 2>/dev/null; mv rc.tmp rc; [[ -z \$hung ]] && exec sleep 60
 
 tmux_keys() { _tmux send-keys -t "$TMUX_SESSION" "$@"; }
 tmux_screen() { _tmux capture-pane -p -t "$TMUX_SESSION"; }
+tmux_scrollback() { _tmux capture-pane -p -J -S - -t "$TMUX_SESSION"; }
+tmux_program_lines() {
+  tmux_scrollback | sed -n '/^BEFORE-PROGRAM$/,/^AFTER-PROGRAM$/p' | sed '1d;$d;s/ *$//'
+}
 tmux_screen_colours() { _tmux capture-pane -p -e -t "$TMUX_SESSION"; }
 tmux_row() { tmux_screen | sed -n "${1}p"; }
 tmux_colour_row() { tmux_screen_colours | sed -n "${1}p"; }
@@ -118,11 +136,20 @@ tmux_check_restored() {
   [[ "$(tmux_pane_flag '#{alternate_on}')" == 0 ]] || fail "alternate screen still on"
   [[ "$(tmux_pane_flag '#{cursor_flag}')" == 1 ]] || fail "cursor still hidden"
   [[ "$(tmux_pane_flag '#{keypad_cursor_flag}')" == 0 ]] || fail "cursor keys left in keypad mode"
-  tmux_screen | grep -qF BEFORE-PROGRAM || fail "the screen before the program was not restored"
+  tmux_scrollback | grep -qF BEFORE-PROGRAM || fail "the screen before the program was not restored"
 }
 
 expect_line() {
   tr -d '\r' <"$1" | grep -qxF -- "$2" || { cat "$1" >&2; fail "$1 lacks the line \"$2\""; }
+}
+
+expect_lines() {
+  local got
+  got="$(tmux_program_lines)"
+  [[ "$got" == "$(cat "$1")" ]] || {
+    diff <(echo "$got") "$1" >&2
+    fail "the pane does not show the program's lines in order (< pane, > expected)"
+  }
 }
 
 expect_text() {

@@ -157,6 +157,17 @@ std::vector<std::string> MemoryFileSystem::Find(const std::string& dir,
   return names;
 }
 
+std::vector<std::string> MemoryFileSystem::ListNames(const std::string& dir) {
+  std::vector<std::string> names;
+  const std::string prefix = Key(dir);
+  for (const auto& [key, e] : files_) {
+    if (key.compare(0, prefix.size(), prefix) != 0) continue;
+    if (key.find('\\', prefix.size()) != std::string::npos) continue;
+    names.push_back(NameOf(e.name));
+  }
+  return names;
+}
+
 bool MemoryFileSystem::Exists(const std::string& path) {
   return files_.count(Key(path)) > 0;
 }

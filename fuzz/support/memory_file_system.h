@@ -29,6 +29,7 @@ class MemoryFileSystem : public FileSystem {
   void Remove(const std::string& path) override;
   std::vector<std::string> Find(const std::string& dir,
                                 const std::string& pattern) override;
+  std::vector<std::string> ListNames(const std::string& dir) override;
   Date Today() override { return Date{1992, 1, 15, 3}; }
   void SyncAll(const std::string&) override {}
   void SyncDir(const std::string&) override {}

@@ -77,7 +77,8 @@ namespace {
 int FittingError(const std::string& operation) {
   static const std::map<std::string, int> numbers = {
       {"open", 2},      {"create", 5},  {"rename", 5},     {"replace", 5},
-      {"erase", 5},     {"find", 3},    {"exists", 3},     {"read", 100},
+      {"erase", 5},     {"find", 3},    {"list", 3},       {"exists", 3},
+      {"read", 100},
       {"size", 100},    {"write", 101}, {"truncate", 101}, {"sync", 101},
       {"close", 101},   {"syncall", 101}, {"syncdir", 101}, {"seek", 25},
       {"position", 25}, {"lock", 31},

@@ -1,5 +1,7 @@
 #include "tests/support/reorder_board.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "common/config_file.h"
@@ -81,6 +83,43 @@ std::string SnapshotDiff(const Snapshot& before, const Snapshot& after) {
     }
   }
   for (const auto& [name, bytes] : after) {
+    if (!before.count(name)) diff += "+" + name + "\n";
+  }
+  return diff;
+}
+
+StateSnapshot TakeStates(const std::string& root) {
+  StateSnapshot states;
+  for (auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    struct stat st {};
+    ::stat(e.path().c_str(), &st);
+    states[std::filesystem::relative(e.path(), root).string()] = {
+        ReadFile(e.path().string()),
+        int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec,
+        int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec};
+  }
+  return states;
+}
+
+void AgeFiles(const std::string& root) {
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  for (auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (e.is_regular_file()) std::filesystem::last_write_time(e.path(), past);
+  }
+}
+
+std::string StateDiff(const StateSnapshot& before, const StateSnapshot& after) {
+  std::string diff;
+  for (const auto& [name, state] : before) {
+    auto it = after.find(name);
+    if (it == after.end()) {
+      diff += "-" + name + "\n";
+    } else if (!(it->second == state)) {
+      diff += "*" + name + "\n";
+    }
+  }
+  for (const auto& [name, state] : after) {
     if (!before.count(name)) diff += "+" + name + "\n";
   }
   return diff;

@@ -80,6 +80,26 @@ class ReorderBoard {
 
 using Snapshot = std::map<std::string, std::vector<uint8_t>>;
 
+// A file's bytes and times: a write changes the modification time, a rename
+// or a change of permissions the change time, even where the bytes and the
+// name end up as they were.
+struct FileState {
+  std::vector<uint8_t> bytes;
+  int64_t mtime_ns = 0;
+  int64_t ctime_ns = 0;
+  friend bool operator==(const FileState&, const FileState&) = default;
+};
+using StateSnapshot = std::map<std::string, FileState>;
+
+// Every file below `root` (relative paths), with its times.
+StateSnapshot TakeStates(const std::string& root);
+// Sets the modification time of every file below `root` well into the past,
+// so that any later write shows.
+void AgeFiles(const std::string& root);
+// The names of the files that differ, as SnapshotDiff, "*name" also for a
+// file whose bytes are the same but whose times are not.
+std::string StateDiff(const StateSnapshot& before, const StateSnapshot& after);
+
 // The names of the files that differ between two snapshots, one per line:
 // "+name" only in `after`, "-name" only in `before`, "*name" changed.
 std::string SnapshotDiff(const Snapshot& before, const Snapshot& after);
