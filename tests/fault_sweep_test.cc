@@ -85,8 +85,9 @@ TEST(FaultSweepTest, Pupdate) {
     EXPECT_EQ(s.after.size(), s.before.size()) << "k=" << p.operation;
   };
   auto summary = RunFaultSweep(plan);
-  EXPECT_EQ(summary.kinds, (std::set<std::string>{"find", "open", "size", "read", "close",
-                                                  "create", "write", "syncall", "replace"}));
+  EXPECT_EQ(summary.kinds,
+            (std::set<std::string>{"find", "open", "size", "read", "close", "resolve",
+                                   "createfresh", "write", "syncall", "replace"}));
   EXPECT_EQ(summary.absorbed, 0);
 }
 

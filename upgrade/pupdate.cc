@@ -43,52 +43,12 @@ char ParseStep(const Context& ctx) {
   return letter[0];
 }
 
-// The new contents are written to temporary files "pelkupd.1", "pelkupd.2"
-// and so on (names that do not match "pelkcfg.*"), flushed to the disk
-// together and only then renamed over the configuration files, so that
-// every file is at every moment either wholly old or wholly new.
-class PendingReplacements {
- public:
-  explicit PendingReplacements(FileSystem& fs) : fs_(fs) {}
-  // A failure before Commit() finished leaves no temporary file behind.
-  ~PendingReplacements() {
-    for (size_t i = replaced_; i < pending_.size(); ++i) {
-      RemoveQuietly(fs_, pending_[i].temp);
-    }
-  }
-
-  void Add(const std::string& target, std::span<const uint8_t> bytes) {
-    std::string temp = kUpgradeTempBase + IntToStr(static_cast<int32_t>(pending_.size() + 1));
-    auto file = fs_.Create(temp);
-    pending_.push_back({temp, target});
-    file->Write(bytes);
-    file->Close();
-  }
-
-  void Commit() {
-    if (pending_.empty()) return;
-    fs_.SyncAll("");
-    for (; replaced_ < pending_.size(); ++replaced_) {
-      fs_.Replace(pending_[replaced_].temp, pending_[replaced_].target);
-    }
-  }
-
- private:
-  struct Pending {
-    std::string temp;
-    std::string target;
-  };
-  FileSystem& fs_;
-  std::vector<Pending> pending_;
-  size_t replaced_ = 0;  // pending_[0 .. replaced_) are in place
-};
-
 // Brings one file from the group's source layout (group.first bytes) to
 // its target layout (group.size_after bytes), as a pending replacement.
 // Returns false, having written why, when the file's size is not the
 // source layout's.
 bool UpgradeFile(Context& ctx, const std::string& name, char step,
-                 const VersionGroup& group, PendingReplacements& pending) {
+                 const VersionGroup& group, FileReplacement& pending) {
   std::array<uint8_t, ConfigRecord::kSize> record{};
   {
     // Opened for writing too, so a read-only file fails here, untouched.
@@ -104,7 +64,8 @@ bool UpgradeFile(Context& ctx, const std::string& name, char step,
     file->Close();
   }
   SetGroupInitialValues(group, record);
-  pending.Add(name, std::span(record).first(group.size_after));
+  std::string temp = kUpgradeTempBase + IntToStr(static_cast<int32_t>(pending.size() + 1));
+  pending.Add(name, temp, std::span(record).first(group.size_after));
   return true;
 }
 
@@ -114,7 +75,12 @@ void RunPupdate(Context& ctx) {
   char step = ParseStep(ctx);
   const VersionGroup& group = *GroupOfStep(step);
   bool any_refused = false;
-  PendingReplacements pending(ctx.fs);
+  // The new contents go to "pelkupd.1", "pelkupd.2" and so on (names that do
+  // not match "pelkcfg.*"), are flushed to the disk together and only then
+  // put in place, each file keeping its links, owner and permissions: a
+  // failure leaves each file wholly old or wholly new (for a file of several
+  // names, see common/replace_file.h).
+  FileReplacement pending(ctx.fs, FileReplacement::Flush::kAllAtOnce);
   for (const std::string& name : ctx.fs.Find("", "pelkcfg.*")) {
     ctx.out << "Updating: " << name << "\n";
     ctx.out.flush();

@@ -333,8 +333,8 @@ TEST(PupdateTest, AFailingOperationNeverLeavesACutFile) {
       }
     }
     const std::vector<std::string> expected = {
-        "create pelkupd.1", "write pelkupd.1", "close pelkupd.1",
-        "create pelkupd.2", "write pelkupd.2", "close pelkupd.2",
+        "createfresh pelkupd.1", "write pelkupd.1", "close pelkupd.1",
+        "createfresh pelkupd.2", "write pelkupd.2", "close pelkupd.2",
         "syncall ",         "replace pelkupd.1", "replace pelkupd.2"};
     EXPECT_EQ(temp_ops, expected);
   }

@@ -50,6 +50,7 @@ int FittingError(const std::string& operation) {
       {"remove", 5},    {"find", 3},    {"exists", 3},    {"read", 100},
       {"size", 100},    {"write", 101}, {"truncate", 101}, {"sync", 101},
       {"close", 101},   {"syncall", 101}, {"seek", 25}, {"position", 25},
+      {"createfresh", 5}, {"resolve", 3},
   };
   auto it = numbers.find(operation);
   return it == numbers.end() ? -1 : it->second;
