@@ -15,11 +15,20 @@ namespace fs = std::filesystem;
 Tree SnapshotTree(const std::string& root) {
   Tree tree;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
-    std::string rel = fs::relative(e.path(), root).generic_string();
-    if (e.is_directory()) {
+    // Lexically: fs::relative would name a link by the file it leads to.
+    std::string rel = e.path().lexically_relative(root).generic_string();
+    std::error_code ec;
+    if (e.is_directory(ec)) {
       tree[rel] = std::nullopt;
-    } else {
+    } else if (e.is_regular_file(ec)) {
       tree[rel] = ReadFile(e.path().string());
+    } else {
+      // A FIFO would block the read, a device never end: their kind stands
+      // for their contents (and a dangling link for its missing file).
+      std::string kind = e.is_symlink(ec) && !e.exists(ec) ? "<dangling link>"
+                         : e.is_fifo(ec)                   ? "<fifo>"
+                                                           : "<special file>";
+      tree[rel] = std::vector<uint8_t>(kind.begin(), kind.end());
     }
   }
   return tree;

@@ -20,7 +20,9 @@
 namespace pelk::testing {
 
 // Every entry under a host folder: relative path ("MAIN/pelkfil.dat") to
-// its contents, or nullopt for a folder.
+// its contents (read through symbolic links), or nullopt for a folder. A
+// FIFO, device or dangling link is not read: "<fifo>", "<special file>" or
+// "<dangling link>" stands for its contents.
 using Tree = std::map<std::string, std::optional<std::vector<uint8_t>>>;
 Tree SnapshotTree(const std::string& root);
 
