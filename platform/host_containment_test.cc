@@ -130,9 +130,19 @@ TEST(HostContainmentTest, ADriveMappedToAMissingFolderFailsWhenUsedAndSaysWhy) {
         << e.Report();
   }
   // One line on standard error, naming the variable and the folder.
-  EXPECT_EQ(err.str(), "pelkutls: PELK_DRIVE_D names " + b.top / "no-such-folder" +
+  const std::string line = "pelkutls: PELK_DRIVE_D names " + b.top / "no-such-folder" +
                            ", which is not an existing folder; set it to the folder your DOS "
-                           "emulator mounts as drive D:\n");
+                           "emulator mounts as drive D:\n";
+  EXPECT_EQ(err.str(), line);
+
+  // A path from the root when no drive holds the current directory: the
+  // broken mapping is named too, as the likely cause.
+  HostFileSystem elsewhere(b.top / "outside", drives);
+  std::ostringstream err2;
+  elsewhere.SetWarnings(&err2);
+  EXPECT_EQ(ErrorOf([&] { elsewhere.Open("\\BBS\\x.dat", OpenMode::kRead); }).code(),
+            kPathNotFound);
+  EXPECT_EQ(err2.str(), line);
 }
 
 TEST(HostContainmentTest, LinksLeadingOutsideTheDriveAreReadButNeverWritten) {

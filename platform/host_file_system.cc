@@ -267,6 +267,9 @@ HostFileSystem::HostFileSystem(std::string cwd, std::array<std::string, 26> driv
       deepest = d.folder.size();
     }
   }
+  // Most paths are taken from the current directory: its names are kept.
+  cwd_root_ = cwd_drive_ >= 0 ? drives_[cwd_drive_].folder : "/";
+  cwd_names_ = SplitHostPath(cwd_.substr(cwd_root_ == "/" ? 0 : cwd_root_.size()));
 }
 
 
@@ -421,20 +424,26 @@ const std::string& HostFileSystem::DriveFolder(int drive, const char* operation,
                        " to its host folder");
   }
   if (d.folder.empty()) {
-    if (warnings_ != nullptr && !warned_[drive]) {
-      warned_[drive] = true;
-      *warnings_ << "pelkutls: " << var << " names " << d.given
-                 << ", which is not an existing folder; set it to the folder your DOS "
-                    "emulator mounts as drive "
-                 << letter << ":\n";
-    }
+    WarnMissingFolder(drive);
     throw DosError(kPathNotFound, operation, Printable(dos_path),
                    var + " names " + d.given + ", which is not an existing folder");
   }
   return d.folder;
 }
 
+void HostFileSystem::WarnMissingFolder(int drive) const {
+  const Drive& d = drives_[drive];
+  if (warnings_ == nullptr || warned_[drive] || d.given.empty() || !d.folder.empty()) return;
+  warned_[drive] = true;
+  const char letter = static_cast<char>('A' + drive);
+  *warnings_ << "pelkutls: PELK_DRIVE_" << letter << " names " << d.given
+             << ", which is not an existing folder; set it to the folder your DOS emulator "
+                "mounts as drive "
+             << letter << ":\n";
+}
+
 std::optional<std::vector<std::string>> HostFileSystem::CwdBelow(const std::string& root) const {
+  if (root == cwd_root_) return cwd_names_;
   if (!Within(cwd_, root)) return std::nullopt;
   return SplitHostPath(cwd_.substr(root == "/" ? 0 : root.size()));
 }
@@ -469,6 +478,8 @@ HostFileSystem::Location HostFileSystem::Locate(const std::string& dos_path,
     loc.root = DriveFolder(loc.drive, operation, dos_path);
   } else if (path.rooted) {
     if (cwd_drive_ < 0) {
+      // Perhaps the drive meant to hold it is mapped to a missing folder.
+      for (int i = 0; i < 26; ++i) WarnMissingFolder(i);
       throw DosError(kPathNotFound, operation, dos_path,
                      "a path from a drive's root, but no PELK_DRIVE_X folder holds the "
                      "current directory");

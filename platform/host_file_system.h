@@ -109,6 +109,9 @@ class HostFileSystem : public FileSystem {
   // warnings stream) when it is not mapped or its folder does not exist.
   const std::string& DriveFolder(int drive, const char* operation,
                                  const std::string& dos_path) const;
+  // One line on the warnings stream, once, when the drive is mapped to a
+  // folder that does not exist.
+  void WarnMissingFolder(int drive) const;
   // The names of the folders from `root` down to the current directory, when
   // it lies in `root`.
   std::optional<std::vector<std::string>> CwdBelow(const std::string& root) const;
@@ -180,6 +183,10 @@ class HostFileSystem : public FileSystem {
   // The drive whose folder holds the current directory (the deepest one,
   // when mapped folders nest), -1 for none.
   int cwd_drive_ = -1;
+  // The root that relative paths start from, and the names of the folders
+  // from it down to the current directory.
+  std::string cwd_root_;
+  std::vector<std::string> cwd_names_;
   std::set<std::string> host_names_;
   std::optional<Date> today_;
   std::ostream* warnings_ = nullptr;

@@ -56,7 +56,7 @@ constexpr Date kToday{1992, 1, 15, 3};
 int FittingError(const std::string& operation) {
   static const std::map<std::string, int> numbers = {
       {"open", 2},      {"create", 5},  {"rename", 5},    {"replace", 5},
-      {"remove", 5},    {"find", 3},    {"exists", 3},    {"read", 100},
+      {"erase", 5},    {"find", 3},    {"exists", 3},    {"read", 100},
       {"size", 100},    {"write", 101}, {"truncate", 101}, {"sync", 101},
       {"close", 101},   {"syncall", 101}, {"seek", 25}, {"position", 25},
       {"createfresh", 5}, {"resolve", 3},
@@ -110,9 +110,12 @@ SweepSummary RunFaultSweep(const SweepPlan& plan) {
   const Tree before = SnapshotTree(box.board);
   const Tree outside = SnapshotTree(box.top.path());
 
+  // The board is drive C: and the current directory.
+  std::array<std::string, 26> drives;
+  drives['C' - 'A'] = box.board;
   std::vector<std::string> log;
   {
-    HostFileSystem host(box.board);
+    HostFileSystem host(box.board, drives);
     host.SetToday(kToday);
     FaultFileSystem counter(host);
     counter.set_logging(true);
@@ -128,7 +131,7 @@ SweepSummary RunFaultSweep(const SweepPlan& plan) {
 
   for (long k = 1; k <= summary.points; ++k) {
     box.Rebuild();
-    HostFileSystem host(box.board);
+    HostFileSystem host(box.board, drives);
     host.SetToday(kToday);
     FaultFileSystem faulty(host);
     faulty.FailAt(k);

@@ -3,7 +3,8 @@
 // operation k failing (the error that fits it: read error, write error with
 // half the bytes written, create or rename refused...). Each run starts from
 // a board built afresh in the folder "board" of a temporary folder whose
-// sibling "outside" holds a file that no run may touch. After each run the
+// sibling "outside" holds a file that no run may touch; the board is drive
+// C: and the current directory. After each run the
 // sweep checks the report, the exit code, that nothing outside the board
 // changed, and calls the command's own check of the files it promises.
 #pragma once
