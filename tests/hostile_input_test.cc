@@ -512,7 +512,10 @@ std::vector<BoardCase> BoardCases() {
   };
   for (const auto& [main_dir, node_dir] : climbing) {
     std::string m = main_dir, n = node_dir;
-    cases.push_back({"node start-up with MainDir " + m + " and NodeDir " + n, Board::kStartup,
+    // (A name must not end in a backslash: test discovery would join it to
+    // the next one.)
+    cases.push_back({"node start-up with MainDir " + m + " and NodeDir " + n + " (climbing)",
+                     Board::kStartup,
                      {"2", "2"},
                      [m, n](const std::string& d) {
                        SetDirectories(d + "/pelkcfg.2", m, n, true);
