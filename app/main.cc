@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   pelk::PacedStandardOutput paced_output(std::chrono::milliseconds(100));
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
-    auto fs = pelk::HostFileSystem::FromEnvironment();
+    auto fs = pelk::HostFileSystem::FromEnvironment(std::cerr);
     pelk::ConsoleOpener open_console = [] { return pelk::OpenTerminalConsole(std::cout); };
     return pelk::RunProgram(args, *fs, std::cout, open_console, std::cerr, &std::cin);
   } catch (const pelk::DosError& e) {

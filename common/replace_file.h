@@ -1,13 +1,30 @@
-// Rewriting a whole small file so that it is at every moment either wholly
-// old or wholly new: the new content goes to a temporary file in the same
-// directory, is synced and closed, and only then takes the old file's place
-// in one rename. A failure on the way removes the temporary file (quietly:
-// the first error is the one reported) and leaves the old file as it was.
+// Replacing whole small files (configuration files and lists) so that the
+// BBS and the other nodes go on using the same file, and so that a failure
+// leaves each file wholly old or wholly new wherever a rename can give that:
+//
+// - The new contents go to one of the program's temporary names in the
+//   folder of the file they replace, created anew (FileSystem::CreateFresh:
+//   nothing is ever written through a link or leftover under that name), and
+//   are flushed before anything is put in place.
+// - A file reached through a symbolic link has the file the link leads to
+//   replaced, with the temporary file beside that file; the link stays a
+//   link. A link that leads outside the drive's folder is refused (5).
+// - A file of one name: the temporary file takes the old file's owner, group
+//   and permission bits and is renamed over it in one step.
+// - A file of several names (hard links): a rename would leave the other
+//   names with the old contents, so once the new contents are safe in the
+//   flushed temporary file, the file is rewritten in place (cut, written,
+//   flushed) and the temporary file removed. A failure during that rewrite
+//   leaves the temporary file, named in the report, with the new contents.
+//
+// A failure before a file is touched removes the temporary files (quietly:
+// the first error is the one reported) and leaves the old files as they were.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -17,12 +34,51 @@ namespace pelk {
 // the failure that led here is the one to report.
 void RemoveQuietly(FileSystem& fs, const std::string& path);
 
-// `temp_name` is a bare file name; it is put in `target`'s directory. With
-// `flush` off the new content is not forced to the disk before the rename:
-// for an update whose journal holds the content, which flushes everything
-// once when it commits and writes the content again after a crash.
+// Files replaced together: every new content is written first, then all are
+// put in place in the order they were added.
+class FileReplacement {
+ public:
+  enum class Flush {
+    kEachFile,   // each temporary file flushed on its own (a few files)
+    kAllAtOnce,  // one flush of the file system for all of them (many files)
+    // None: the journal of the update holds every new content, and its
+    // commit flushes everything once (common/journaled_update.h).
+    kByTheJournal,
+  };
+  FileReplacement(FileSystem& fs, Flush flush) : fs_(fs), flush_(flush) {}
+  // Removes the temporary files of a replacement that did not finish.
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Writes the new contents of `target` under `temp_name`, a bare file name,
+  // in the folder of the file `target` stands for.
+  void Add(const std::string& target, const std::string& temp_name,
+           std::span<const uint8_t> bytes);
+  // Flushes the new contents and puts every file in place.
+  void Commit();
+  // How many files have been added.
+  size_t size() const { return pending_.size(); }
+
+ private:
+  struct Pending {
+    std::string temp;
+    std::string target;  // the file itself, past any symbolic link
+    bool shared;         // several names: rewritten in place
+    std::vector<uint8_t> bytes;  // kept for the rewrite in place
+  };
+  void RewriteInPlace(const Pending& p);
+
+  FileSystem& fs_;
+  Flush flush_;
+  std::vector<Pending> pending_;
+  size_t done_ = 0;       // pending_[0 .. done_) are in place
+  bool keep_current_ = false;  // pending_[done_]'s temporary file holds the only whole copy
+};
+
+// One file: `temp_name` is a bare file name, put in the folder of the file
+// `target` stands for.
 void ReplaceFileContent(FileSystem& fs, const std::string& target,
-                        const std::string& temp_name, std::span<const uint8_t> bytes,
-                        bool flush = true);
+                        const std::string& temp_name, std::span<const uint8_t> bytes);
 
 }  // namespace pelk

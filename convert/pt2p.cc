@@ -43,7 +43,8 @@ void RunPt2p(Context& ctx) {
     WriteUsageAndWarning(ctx.out);
     throw ProgramExit(1);
   }
-  TaviConfig tavi = ReadTaviConfig(ctx.fs, ctx.args[1]);
+  // The one name of the command line: it may also be a host path.
+  TaviConfig tavi = ReadTaviConfig(ctx.fs, ctx.fs.CommandLinePath(ctx.args[1]));
   CheckInstallation(ctx.fs, ctx.out, tavi);
 
   ctx.config = ConvertConfig(tavi);

@@ -93,6 +93,18 @@ std::unique_ptr<File> FaultFileSystem::Create(const std::string& path) {
   return std::make_unique<FaultFile>(*this, std::move(file), tracked);
 }
 
+std::unique_ptr<File> FaultFileSystem::CreateFresh(const std::string& path) {
+  if (Step("createfresh", path)) Fail(kAccessDenied, "create", path);
+  auto file = base_.CreateFresh(path);
+  int tracked = model_ ? model_->TrackFile(path, true) : -1;
+  return std::make_unique<FaultFile>(*this, std::move(file), tracked);
+}
+
+FileSystem::Target FaultFileSystem::ReplacementTarget(const std::string& path) {
+  if (Step("resolve", path)) Fail(kPathNotFound, "rename", path);
+  return base_.ReplacementTarget(path);
+}
+
 void FaultFileSystem::Rename(const std::string& from, const std::string& to) {
   if (Step("rename", from)) Fail(kAccessDenied, "rename", from);
   base_.Rename(from, to);

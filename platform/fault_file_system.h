@@ -1,11 +1,14 @@
 // A FileSystem that wraps another and makes one chosen operation fail, for
 // fault-injection tests. Every call counts as one operation: the file-system
-// calls (open, create, rename, replace, remove, find, exists, sync-all,
-// sync-dir, lock) and the calls on files opened through it (read, write,
-// seek, position, size, truncate, sync, close). Operation k (counted from 1)
-// throws DosError with the chosen error number, or with the number that fits
-// the operation: 2 for open, 5 for create, rename, replace and remove, 3 for
-// find, list and exists, 100 for reads, 101 for writes, truncate, sync, sync-all,
+// calls (open, create, createfresh, rename, replace, resolve (the
+// replacement target), remove, find, list, exists, sync-all, sync-dir, lock)
+// and the calls on files opened through it (read, write, seek, position,
+// size, truncate, sync, close); CommandLinePath looks at nothing and is
+// passed on uncounted. Operation k (counted from 1) throws DosError with the
+// chosen error number, or with the number that fits the operation: 2 for
+// open, 5 for create, createfresh, rename, replace and remove, 3 for find,
+// list, exists and resolve, 100 for reads, 101 for writes, truncate, sync,
+// sync-all,
 // sync-dir and close, 25 for seeks, 31 for locks. A failing write first
 // writes half of its bytes, as a disk that fills up does.
 //
@@ -48,8 +51,10 @@ class FaultFileSystem : public FileSystem {
 
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
   std::unique_ptr<File> Create(const std::string& path) override;
+  std::unique_ptr<File> CreateFresh(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;
   void Replace(const std::string& from, const std::string& to) override;
+  Target ReplacementTarget(const std::string& path) override;
   void Remove(const std::string& path) override;
   std::vector<std::string> Find(const std::string& dir,
                                 const std::string& pattern) override;
@@ -59,6 +64,9 @@ class FaultFileSystem : public FileSystem {
   void SyncDir(const std::string& dir) override;
   std::unique_ptr<Lock> TryLock(const std::string& path) override;
   bool Exists(const std::string& path) override;
+  std::string CommandLinePath(const std::string& name) override {
+    return base_.CommandLinePath(name);
+  }
 
   // Counts one operation; true when it is the one that must fail.
   bool Step(const char* operation, const std::string& path);

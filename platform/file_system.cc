@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
 
 namespace pelk {
 
@@ -70,6 +71,7 @@ static bool GlobMatch(const char* p, const char* n) {
 }
 
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
+  if (!IsDosFileName(name)) return false;
   if (GlobMatch(pattern.c_str(), name.c_str())) return true;
   if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
       name.find('.') == std::string::npos) {

@@ -6,6 +6,8 @@
 // rename never replaces a file, and a failure throws DosError with the DOS
 // error number. HostFileSystem maps this onto a Linux folder tree;
 // FaultFileSystem wraps any FileSystem and makes a chosen operation fail.
+// Only names given on the command line may be host paths, and only after
+// CommandLinePath has taken them in.
 #pragma once
 
 #include <cstddef>
@@ -77,18 +79,38 @@ class FileSystem {
   // existing file under another letter case is replaced and keeps its
   // spelling. A read-only existing file fails with 5.
   virtual std::unique_ptr<File> Create(const std::string& path) = 0;
+  // Creates one of the program's own files (a temporary name) anew: whatever
+  // is in the way under that name, in any letter case (a file, a symbolic
+  // link, an empty folder), is removed first, and the name is then created
+  // exclusively, never through a link, so nothing is written through a name
+  // the program chose.
+  virtual std::unique_ptr<File> CreateFresh(const std::string& path) = 0;
   // Renames a file. Fails with 2 when `from` is missing and with 5 when
   // `to` exists in any letter case; never replaces a file.
   virtual void Rename(const std::string& from, const std::string& to) = 0;
   // Renames `from` over `to`, replacing `to` if it exists (used to put a
   // completely written temporary file in place of the file it replaces);
-  // the new file keeps the replaced file's spelling and permissions. A
-  // read-only `to` fails with 5.
+  // the new file keeps the replaced file's spelling, owner, group and
+  // permissions. A read-only `to` fails with 5, and so does a `to` that is a
+  // symbolic link (ReplacementTarget names the file to replace instead).
   virtual void Replace(const std::string& from, const std::string& to) = 0;
+  // The file a replacement of `path` must write, and whether other names
+  // share it. See common/replace_file.h.
+  struct Target {
+    // `path` itself or, when it is a symbolic link, the DOS path of the file
+    // the link leads to (which must lie inside the drive's folder: else 5).
+    std::string path;
+    // The file exists and has more than one name (hard links): it must be
+    // rewritten in place for all of them to see the new contents.
+    bool shared = false;
+  };
+  virtual Target ReplacementTarget(const std::string& path) = 0;
   virtual void Remove(const std::string& path) = 0;
   // Names (host spelling) of the regular files in the DOS directory prefix
   // `dir` ("" = current directory) that match `pattern` with DOS wildcards
-  // "*" and "?", without regard to letter case, sorted by name.
+  // "*" and "?", without regard to letter case, sorted by name. Like a DOS
+  // search it sees only names of at most 8 + 3 characters (IsDosFileName):
+  // "pelkcfg.1.bak" is not found by "pelkcfg.*".
   virtual std::vector<std::string> Find(const std::string& dir,
                                         const std::string& pattern) = 0;
   // Host spellings of every entry of the DOS folder `dir` ("" = current
@@ -121,11 +143,18 @@ class FileSystem {
   // True when an entry of that name (a file or a folder) exists in any
   // letter case: a rename to that name would fail.
   virtual bool Exists(const std::string& path) = 0;
+
+  // A file name as the command line gave it, as a path the other operations
+  // take: there a name may also be a host path, which a file system on the
+  // host takes in here (only to be read). Every other path is a DOS path.
+  // No file operation: nothing is looked at.
+  virtual std::string CommandLinePath(const std::string& name) { return name; }
 };
 
 // DOS wildcard match of one file name, letters compared without case.
 // "*" matches any run of characters, "?" one character; a pattern that ends
-// in ".*" also matches the name without any extension.
+// in ".*" also matches the name without any extension. A name that no DOS
+// program could see (IsDosFileName) matches nothing.
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 
 }  // namespace pelk

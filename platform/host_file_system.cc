@@ -16,13 +16,13 @@
 #include <ctime>
 
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/host_detail.h"
 
 namespace pelk {
-namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+namespace host_detail {
 
-// DOS error number for a failed open or create.
 int OpenErrorCode(int err) {
   switch (err) {
     case ENOENT: return kFileNotFound;
@@ -37,14 +37,19 @@ int OpenErrorCode(int err) {
     case EROFS:
     case EISDIR:
     case ETXTBSY:
+    case ELOOP:
+    case ENXIO:
     case EEXIST: return kAccessDenied;
     default: return kGeneralFailure;  // an I/O error: never "not there"
   }
 }
 
+namespace {
+
 class HostFile : public File {
  public:
-  HostFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  HostFile(int fd, std::string path, std::string write_refusal)
+      : fd_(fd), path_(std::move(path)), write_refusal_(std::move(write_refusal)) {}
   ~HostFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -60,6 +65,7 @@ class HostFile : public File {
 
   void Write(std::span<const uint8_t> buf) override {
     Check("write");
+    CheckWritable("write");
     size_t done = 0;
     while (done < buf.size()) {
       ssize_t n = ::write(fd_, buf.data() + done, buf.size() - done);
@@ -92,6 +98,7 @@ class HostFile : public File {
   }
 
   void Truncate() override {
+    CheckWritable("truncate");
     uint64_t pos = Position();
     if (::ftruncate(fd_, static_cast<off_t>(pos)) != 0) {
       throw DosError(kWriteFault, "truncate", path_);
@@ -120,18 +127,104 @@ class HostFile : public File {
   void Check(const char* operation) const {
     if (fd_ < 0) throw DosError(kInvalidHandle, operation, path_);
   }
+  void CheckWritable(const char* operation) const {
+    if (!write_refusal_.empty()) throw DosError(kAccessDenied, operation, path_, write_refusal_);
+  }
 
   int fd_;
   std::string path_;
+  std::string write_refusal_;
 };
+
+}  // namespace
+
+std::unique_ptr<File> MakeHostFile(int fd, std::string path, std::string write_refusal) {
+  return std::make_unique<HostFile>(fd, std::move(path), std::move(write_refusal));
+}
+
+int OpenRegular(const std::string& host_path, int flags, const char* operation,
+                const std::string& dos_path, mode_t mode) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer. It changes
+  // nothing for the regular files that get past the check.
+  int fd = ::open(host_path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) throw DosError(OpenErrorCode(errno), operation, dos_path);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw DosError(kAccessDenied, operation, dos_path, "not a regular file");
+  }
+  return fd;
+}
 
 bool StatPath(const std::string& path, struct stat* st) {
   return ::stat(path.c_str(), st) == 0;
 }
 
+bool StatLocated(const HostFileSystem::Location& loc, struct stat* st) {
+  if (loc.has_stat) {
+    *st = loc.st;
+    return true;
+  }
+  return StatPath(loc.Path(), st);
+}
+
+void CheckWritable(const HostFileSystem::Location& loc, const char* operation,
+                   const std::string& dos_path) {
+  struct stat st;
+  if (loc.existing.empty() || !StatLocated(loc, &st)) return;
+  if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) {
+    throw DosError(kAccessDenied, operation, dos_path);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    throw DosError(kAccessDenied, operation, dos_path, "not a regular file");
+  }
+}
+
+bool Within(const std::string& path, const std::string& root) {
+  if (root == "/") return !path.empty() && path[0] == '/';
+  return path.compare(0, root.size(), root) == 0 &&
+         (path.size() == root.size() || path[root.size()] == '/');
+}
+
+}  // namespace host_detail
+
+using namespace host_detail;
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return StatPath(path, &st) && S_ISDIR(st.st_mode);
+}
+
+std::string RealPath(const std::string& path) {
+  char real[PATH_MAX];
+  return ::realpath(path.c_str(), real) ? real : "";
+}
+
+std::string StripSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::vector<std::string> SplitHostPath(const std::string& path) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) names.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+// A DOS path as it may appear in a report: NUL characters shown as "?".
+std::string Printable(std::string path) {
+  std::replace(path.begin(), path.end(), '\0', '?');
+  return path;
 }
 
 char FoldChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
@@ -154,62 +247,31 @@ bool FoldsTo(const char* name, const std::string& folded) {
 bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
-
-// The stat of a located entry, taken anew only when the lookup gave none.
-bool StatLocated(const HostFileSystem::Location& loc, struct stat* st) {
-  if (loc.has_stat) {
-    *st = loc.st;
-    return true;
-  }
-  return StatPath(loc.Path(), st);
-}
-
-void CheckWritable(const HostFileSystem::Location& loc, const char* operation,
-                   const std::string& dos_path) {
-  struct stat st;
-  if (loc.existing.empty() || !StatLocated(loc, &st)) return;
-  if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) {
-    throw DosError(kAccessDenied, operation, dos_path);
-  }
-}
-
 }  // namespace
 
-int DayOfWeek(int year, int month, int day) {
-  static const int kOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  if (month < 3) year -= 1;
-  return (year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7;
-}
-
-HostFileSystem::HostFileSystem(std::string cwd, std::array<std::string, 26> drives)
-    : cwd_(std::move(cwd)), drives_(std::move(drives)) {
-  while (cwd_.size() > 1 && cwd_.back() == '/') cwd_.pop_back();
-  for (auto& d : drives_) {
-    while (d.size() > 1 && d.back() == '/') d.pop_back();
-  }
-}
-
-std::unique_ptr<HostFileSystem> HostFileSystem::FromEnvironment() {
-  char buf[PATH_MAX];
-  std::string cwd = ::getcwd(buf, sizeof buf) ? buf : ".";
-  std::array<std::string, 26> drives;
+HostFileSystem::HostFileSystem(std::string cwd, std::array<std::string, 26> drives) {
+  // Real paths, so that whether a folder lies inside a drive's folder can be
+  // told from the names alone.
+  cwd = StripSlashes(std::move(cwd));
+  std::string real = RealPath(cwd);
+  cwd_ = real.empty() ? cwd : real;
+  size_t deepest = 0;
   for (int i = 0; i < 26; ++i) {
-    std::string var = std::string("PELK_DRIVE_") + static_cast<char>('A' + i);
-    if (const char* v = std::getenv(var.c_str()); v != nullptr && *v != '\0') {
-      char real[PATH_MAX];
-      drives[i] = ::realpath(v, real) ? real : v;
+    Drive& d = drives_[i];
+    d.given = StripSlashes(std::move(drives[i]));
+    if (d.given.empty() || !IsDirectory(d.given)) continue;
+    d.folder = RealPath(d.given);
+    if (!d.folder.empty() && Within(cwd_, d.folder) &&
+        (cwd_drive_ < 0 || d.folder.size() > deepest)) {
+      cwd_drive_ = i;
+      deepest = d.folder.size();
     }
   }
-  auto fs = std::make_unique<HostFileSystem>(cwd, drives);
-  if (const char* t = std::getenv("PELK_TODAY"); t != nullptr) {
-    int y, m, d;
-    if (std::sscanf(t, "%d-%d-%d", &y, &m, &d) == 3 && m >= 1 && m <= 12 &&
-        d >= 1 && d <= 31) {
-      fs->SetToday(Date{y, m, d, DayOfWeek(y, m, d)});
-    }
-  }
-  return fs;
+  // Most paths are taken from the current directory: its names are kept.
+  cwd_root_ = cwd_drive_ >= 0 ? drives_[cwd_drive_].folder : "/";
+  cwd_names_ = SplitHostPath(cwd_.substr(cwd_root_ == "/" ? 0 : cwd_root_.size()));
 }
+
 
 // Host spelling of `name` in folder `dir`: an exact match first, else the
 // first entry in name order that equals it without regard to letter case.
@@ -351,73 +413,165 @@ void HostFileSystem::NoteChange(const std::string& dir, const struct timespec& b
   listing.mtime = FolderTime(dir);
 }
 
-HostFileSystem::Location HostFileSystem::Locate(const std::string& dos_path,
-                                                const char* operation) const {
-  std::string base;
-  size_t i = 0;
-  if (!dos_path.empty() && dos_path[0] == '/') {
-    base = "";
-  } else if (dos_path.size() >= 2 && dos_path[1] == ':' &&
-             std::isalpha(static_cast<unsigned char>(dos_path[0]))) {
-    int drive = std::toupper(static_cast<unsigned char>(dos_path[0])) - 'A';
-    const std::string& root = drives_[drive];
-    if (root.empty()) {
-      std::string var = std::string("PELK_DRIVE_") + static_cast<char>('A' + drive);
-      throw DosError(kPathNotFound, operation, dos_path,
-                     std::string("drive ") + static_cast<char>('A' + drive) +
-                         ": is not mapped; set " + var + " to its host folder");
-    }
-    i = 2;
-    bool in_drive = cwd_ == root || cwd_.rfind(root + "/", 0) == 0 || root == "/";
-    base = (i < dos_path.size() && IsSeparator(dos_path[i])) || !in_drive ? root : cwd_;
-  } else if (!dos_path.empty() && dos_path[0] == '\\') {
-    for (const auto& root : drives_) {
-      if (!root.empty() && (cwd_ == root || cwd_.rfind(root + "/", 0) == 0)) {
-        base = root;
-        break;
-      }
-    }
-    if (base.empty()) {
-      throw DosError(kPathNotFound, operation, dos_path,
-                     "no PELK_DRIVE_X folder holds the current directory");
-    }
-  } else {
-    base = cwd_;
+const std::string& HostFileSystem::DriveFolder(int drive, const char* operation,
+                                               const std::string& dos_path) const {
+  const Drive& d = drives_[drive];
+  const char letter = static_cast<char>('A' + drive);
+  const std::string var = std::string("PELK_DRIVE_") + letter;
+  if (d.given.empty()) {
+    throw DosError(kPathNotFound, operation, Printable(dos_path),
+                   std::string("drive ") + letter + ": is not mapped; set " + var +
+                       " to its host folder");
   }
-  std::vector<std::string> parts;
-  std::string part;
-  for (; i <= dos_path.size(); ++i) {
-    if (i == dos_path.size() || IsSeparator(dos_path[i])) {
-      if (!part.empty() && part != ".") parts.push_back(part);
-      part.clear();
-    } else {
-      part += dos_path[i];
-    }
+  if (d.folder.empty()) {
+    WarnMissingFolder(drive);
+    throw DosError(kPathNotFound, operation, Printable(dos_path),
+                   var + " names " + d.given + ", which is not an existing folder");
   }
-  bool ends_with_separator = !dos_path.empty() && IsSeparator(dos_path.back());
+  return d.folder;
+}
+
+void HostFileSystem::WarnMissingFolder(int drive) const {
+  const Drive& d = drives_[drive];
+  if (warnings_ == nullptr || warned_[drive] || d.given.empty() || !d.folder.empty()) return;
+  warned_[drive] = true;
+  const char letter = static_cast<char>('A' + drive);
+  *warnings_ << "pelkutls: PELK_DRIVE_" << letter << " names " << d.given
+             << ", which is not an existing folder; set it to the folder your DOS emulator "
+                "mounts as drive "
+             << letter << ":\n";
+}
+
+std::optional<std::vector<std::string>> HostFileSystem::CwdBelow(const std::string& root) const {
+  if (root == cwd_root_) return cwd_names_;
+  if (!Within(cwd_, root)) return std::nullopt;
+  return SplitHostPath(cwd_.substr(root == "/" ? 0 : root.size()));
+}
+
+HostFileSystem::Location HostFileSystem::LocateHostName(const std::string& host_path,
+                                                        const char* operation) const {
   Location loc;
-  loc.dir = base;
-  size_t folders = ends_with_separator ? parts.size() : parts.empty() ? 0 : parts.size() - 1;
-  for (size_t k = 0; k < folders; ++k) {
-    struct stat st;
-    bool has_stat = false;
-    std::string entry =
-        parts[k] == ".." ? ".." : FindEntry(loc.dir, parts[k], &st, &has_stat);
-    if (entry.empty()) throw DosError(kPathNotFound, operation, dos_path);
-    loc.dir += "/" + entry;
-    if (has_stat ? !S_ISDIR(st.st_mode) : !IsDirectory(loc.dir)) {
-      throw DosError(kPathNotFound, operation, dos_path);
-    }
-  }
-  if (loc.dir.empty()) loc.dir = "/";
-  if (!ends_with_separator && !parts.empty()) {
-    loc.name = parts.back();
-    if (loc.name.size() > 1 && loc.name.back() == '.' && loc.name != "..") {
-      loc.name.pop_back();
-    }
+  loc.host_name = true;
+  size_t slash = host_path.find_last_of('/');
+  loc.dir = slash == 0 ? "/" : host_path.substr(0, slash);
+  loc.name = host_path.substr(slash + 1);
+  if (!IsDirectory(loc.dir)) throw DosError(kPathNotFound, operation, host_path);
+  if (!loc.name.empty()) {
     loc.existing = FindEntry(loc.dir, loc.name, &loc.st, &loc.has_stat, &loc.dir_time);
   }
   return loc;
+}
+
+HostFileSystem::Location HostFileSystem::Locate(const std::string& dos_path,
+                                                const char* operation) const {
+  if (!host_names_.empty() && host_names_.count(dos_path) > 0) {
+    return LocateHostName(dos_path, operation);
+  }
+  // A NUL would cut the host path short where the program cannot see it.
+  if (dos_path.find('\0') != std::string::npos) {
+    throw DosError(kPathNotFound, operation, Printable(dos_path), "the path holds a NUL character");
+  }
+  DosPath path = ParseDosPath(dos_path);
+  Location loc;
+  if (path.drive != '\0') {
+    loc.drive = path.drive - 'A';
+    loc.root = DriveFolder(loc.drive, operation, dos_path);
+  } else if (path.rooted) {
+    if (cwd_drive_ < 0) {
+      // Perhaps the drive meant to hold it is mapped to a missing folder.
+      for (int i = 0; i < 26; ++i) WarnMissingFolder(i);
+      throw DosError(kPathNotFound, operation, dos_path,
+                     "a path from a drive's root, but no PELK_DRIVE_X folder holds the "
+                     "current directory");
+    }
+    loc.drive = cwd_drive_;
+    loc.root = drives_[cwd_drive_].folder;
+  } else if (cwd_drive_ >= 0) {
+    loc.drive = cwd_drive_;
+    loc.root = drives_[cwd_drive_].folder;
+  }
+  // A relative path starts from the current directory's place on its drive
+  // (the drive's root when the current directory lies elsewhere).
+  std::optional<std::vector<std::string>> cwd_below = CwdBelow(loc.root);
+  std::vector<std::string> names =
+      ResolveDosParts(cwd_below ? *cwd_below : std::vector<std::string>{}, path);
+  size_t folders = path.folder ? names.size() : names.size() - 1;
+
+  // The host path is built from the resolved names alone, so it holds no
+  // "..": only a symbolic link on the way can lead out of the drive's
+  // folder, and those are noted for the checks of changes. The folders down
+  // to the current directory are known to exist as they are spelled.
+  std::string dir = loc.root == "/" ? "" : loc.root;
+  size_t k = 0;
+  if (cwd_below) {
+    for (; k < folders && k < cwd_below->size() && names[k] == (*cwd_below)[k]; ++k) {
+      dir += "/" + names[k];
+    }
+  }
+  for (; k < folders; ++k) {
+    struct stat st;
+    bool has_stat = false;
+    std::string entry = FindEntry(dir.empty() ? "/" : dir, names[k], &st, &has_stat);
+    if (entry.empty()) throw DosError(kPathNotFound, operation, dos_path);
+    dir += "/" + entry;
+    if (!has_stat && ::lstat(dir.c_str(), &st) != 0) {
+      throw DosError(kPathNotFound, operation, dos_path);
+    }
+    if (S_ISLNK(st.st_mode)) {
+      loc.via_link = true;
+      if (!StatPath(dir, &st)) throw DosError(kPathNotFound, operation, dos_path);
+    }
+    if (!S_ISDIR(st.st_mode)) throw DosError(kPathNotFound, operation, dos_path);
+  }
+  loc.dir = dir.empty() ? "/" : dir;
+  if (!path.folder) {
+    loc.name = names.back();
+    if (loc.name.size() > 1 && loc.name.back() == '.') loc.name.pop_back();
+    // "..." loses its last dot to the rule above; what is left is no name.
+    if (loc.name == "." || loc.name == "..") throw DosError(kPathNotFound, operation, dos_path);
+    loc.existing = FindEntry(loc.dir, loc.name, &loc.st, &loc.has_stat, &loc.dir_time);
+    if (!loc.existing.empty() && !loc.has_stat) {
+      struct stat st;
+      if (::lstat(loc.Path().c_str(), &st) == 0) {
+        loc.is_link = S_ISLNK(st.st_mode);
+        if (!loc.is_link) {
+          loc.st = st;
+          loc.has_stat = true;
+        }
+      }
+    }
+  }
+  return loc;
+}
+
+std::string HostFileSystem::OutsideDrive(const Location& loc, const std::string& host_path) const {
+  std::string real = RealPath(host_path);
+  if (real.empty()) return "it leads to a missing file";
+  if (Within(real, loc.root)) return "";
+  return "it leads to " + real + ", outside the folder of drive " +
+         static_cast<char>('A' + loc.drive) + ": (" + loc.root + ")";
+}
+
+void HostFileSystem::CheckNamesInside(const Location& loc, const char* operation,
+                                      const std::string& dos_path) const {
+  if (loc.host_name) {
+    throw DosError(kAccessDenied, operation, dos_path,
+                   "a file named on the command line is only read");
+  }
+  if (loc.drive < 0 || !loc.via_link) return;
+  std::string why = OutsideDrive(loc, loc.dir);
+  if (!why.empty()) throw DosError(kAccessDenied, operation, dos_path, why);
+}
+
+std::string HostFileSystem::WriteRefusal(const Location& loc) const {
+  if (loc.host_name) return "a file named on the command line is only read";
+  if (loc.drive < 0 || (!loc.via_link && !loc.is_link)) return "";
+  return OutsideDrive(loc, loc.Path());
+}
+
+std::string HostFileSystem::CommandLinePath(const std::string& name) {
+  if (!name.empty() && name[0] == '/') host_names_.insert(name);
+  return name;
 }
 
 std::unique_ptr<File> HostFileSystem::Open(const std::string& path, OpenMode mode) {
@@ -428,24 +582,36 @@ std::unique_ptr<File> HostFileSystem::Open(const std::string& path, OpenMode mod
   struct stat st;
   if (!StatLocated(loc, &st)) throw DosError(kFileNotFound, "open", path);
   if (S_ISDIR(st.st_mode)) throw DosError(kAccessDenied, "open", path);
+  if (!S_ISREG(st.st_mode)) throw DosError(kAccessDenied, "open", path, "not a regular file");
   if (mode == OpenMode::kReadWrite && (st.st_mode & S_IWUSR) == 0) {
     throw DosError(kAccessDenied, "open", path);
   }
-  int flags = (mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-  int fd = ::open(loc.Path().c_str(), flags);
-  if (fd < 0) throw DosError(OpenErrorCode(errno), "open", path);
-  return std::make_unique<HostFile>(fd, path);
+  int fd = OpenRegular(loc.Path(), mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY, "open", path);
+  // Record files are opened for writing even where they are only read: a
+  // file that must not be written through is refused at its first write.
+  return MakeHostFile(fd, path, mode == OpenMode::kReadWrite ? WriteRefusal(loc) : "");
 }
 
 std::unique_ptr<File> HostFileSystem::Create(const std::string& path) {
   Location loc = Locate(path, "create");
   if (loc.name.empty()) throw DosError(kPathNotFound, "create", path);
-  CheckWritable(loc, "create", path);
+  int flags = O_RDWR | O_CREAT | O_TRUNC;
+  if (loc.existing.empty()) {
+    CheckNamesInside(loc, "create", path);
+    flags |= O_NOFOLLOW;
+  } else {
+    struct stat st;
+    if (!StatLocated(loc, &st)) {
+      throw DosError(kAccessDenied, "create", path, "a symbolic link to a missing file");
+    }
+    CheckWritable(loc, "create", path);
+    std::string refusal = WriteRefusal(loc);
+    if (!refusal.empty()) throw DosError(kAccessDenied, "create", path, refusal);
+  }
   struct timespec before = TimeBeforeChange(loc);
-  int fd = ::open(loc.Path().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw DosError(OpenErrorCode(errno), "create", path);
+  int fd = OpenRegular(loc.Path(), flags, "create", path, 0666);
   if (loc.existing.empty()) NoteChange(loc.dir, before, "", loc.name);
-  return std::make_unique<HostFile>(fd, path);
+  return MakeHostFile(fd, path);
 }
 
 void HostFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -457,6 +623,8 @@ void HostFileSystem::Rename(const std::string& from, const std::string& to) {
   if (dst.name.empty() || !dst.existing.empty()) {
     throw DosError(kAccessDenied, "rename", from, "to " + to + ": the name is taken");
   }
+  CheckNamesInside(src, "rename", from);
+  CheckNamesInside(dst, "rename", to);
   std::string target = dst.dir + "/" + dst.name;
   struct timespec dst_before = TimeBeforeChange(dst);
   struct timespec src_before = src.dir == dst.dir ? dst_before : TimeBeforeChange(src);
@@ -482,40 +650,12 @@ void HostFileSystem::Rename(const std::string& from, const std::string& to) {
   }
 }
 
-void HostFileSystem::Replace(const std::string& from, const std::string& to) {
-  Location src = Locate(from, "rename");
-  if (src.name.empty() || src.existing.empty()) {
-    throw DosError(kFileNotFound, "rename", from);
-  }
-  Location dst = Locate(to, "rename");
-  if (dst.name.empty()) throw DosError(kPathNotFound, "rename", to);
-  CheckWritable(dst, "rename", to);
-  // The new file takes the place of the old one with its permissions.
-  struct stat st, src_st;
-  if (!dst.existing.empty() && StatLocated(dst, &st) &&
-      !(StatLocated(src, &src_st) && (src_st.st_mode & 07777) == (st.st_mode & 07777))) {
-    ::chmod(src.Path().c_str(), st.st_mode & 07777);
-  }
-  struct timespec dst_before = TimeBeforeChange(dst);
-  struct timespec src_before = src.dir == dst.dir ? dst_before : TimeBeforeChange(src);
-  if (::rename(src.Path().c_str(), dst.Path().c_str()) != 0) {
-    throw DosError(errno == ENOSPC ? kWriteFault : kAccessDenied, "rename", from,
-                   "to " + to);
-  }
-  std::string added = dst.existing.empty() ? dst.name : "";
-  if (src.dir == dst.dir) {
-    NoteChange(src.dir, src_before, src.existing, added);
-  } else {
-    NoteChange(src.dir, src_before, src.existing, "");
-    NoteChange(dst.dir, dst_before, "", added);
-  }
-}
-
 void HostFileSystem::Remove(const std::string& path) {
   Location loc = Locate(path, "erase");
   if (loc.name.empty() || loc.existing.empty()) {
     throw DosError(kFileNotFound, "erase", path);
   }
+  CheckNamesInside(loc, "erase", path);
   CheckWritable(loc, "erase", path);
   struct timespec before = TimeBeforeChange(loc);
   if (::unlink(loc.Path().c_str()) != 0) {
@@ -615,9 +755,10 @@ std::unique_ptr<Lock> HostFileSystem::TryLock(const std::string& path) {
     throw DosError(kFileNotFound, "lock", path);
   }
   // flock, not fcntl: a lock of the open file itself, which no other close
-  // in the process can drop, and which works on a folder.
+  // in the process can drop, and which works on a folder. A FIFO under the
+  // name must not make the open wait.
   int fd = ::open(folder ? loc.dir.c_str() : loc.Path().c_str(),
-                  O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (folder ? O_DIRECTORY : 0));
   if (fd < 0) throw DosError(OpenErrorCode(errno), "lock", path);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;

@@ -146,8 +146,12 @@ TEST(HostFileSystemTest, DrivesMapToFoldersNamedByEnvironmentVariables) {
   HostFileSystem outside(dir.path(), drives);
   EXPECT_EQ(ErrorOf([&] { outside.Open("\\BBS\\SYSNOTE", OpenMode::kRead); }),
             kPathNotFound);
-  // A plain host path.
-  EXPECT_EQ(ReadAll(*outside.Open(dir / "drive_c/BBS/SYSNOTE", OpenMode::kRead)), "note");
+  // "/" is a separator like "\", never a host path; a host path is only
+  // what the command line names.
+  EXPECT_EQ(ReadAll(*fs.Open("/BBS/SYSNOTE", OpenMode::kRead)), "note");
+  const std::string host_path = dir / "drive_c/BBS/SYSNOTE";
+  EXPECT_EQ(ErrorOf([&] { outside.Open(host_path, OpenMode::kRead); }), kPathNotFound);
+  EXPECT_EQ(ReadAll(*outside.Open(outside.CommandLinePath(host_path), OpenMode::kRead)), "note");
 }
 
 TEST(HostFileSystemTest, FindListsMatchingFilesInNameOrder) {
@@ -158,9 +162,9 @@ TEST(HostFileSystemTest, FindListsMatchingFilesInNameOrder) {
   }
   MakeDir(dir / "pelkcfg.dir");
   HostFileSystem fs(dir.path());
+  // Names no DOS program could see are not found: "pelkcfg.txt.bak".
   EXPECT_EQ(fs.Find("", "pelkcfg.*"),
-            (std::vector<std::string>{"PELKCFG.1", "pelkcfg", "pelkcfg.2",
-                                      "pelkcfg.txt.bak"}));
+            (std::vector<std::string>{"PELKCFG.1", "pelkcfg", "pelkcfg.2"}));
   EXPECT_EQ(fs.Find("", "pelk???.dat"), std::vector<std::string>{"pelkusr.dat"});
 }
 

@@ -220,8 +220,7 @@ TEST(ApplyConferenceOrder, FailureAtEveryOperation) {
   const std::map<std::string, int> fitting = {
       {"open", 2},      {"create", 5}, {"rename", 5}, {"replace", 5}, {"read", 100},
       {"write", 101},   {"sync", 101}, {"close", 101}, {"seek", 25},  {"exists", 3},
-      {"list", 3},
-      {"position", 25}, {"size", 100}};
+      {"list", 3},      {"position", 25}, {"size", 100}, {"createfresh", 5}, {"resolve", 3}};
   long first_rename = 0;
   for (size_t i = 0; i < log.size() && first_rename == 0; ++i) {
     if (log[i].find(" rename ") != std::string::npos) first_rename = static_cast<long>(i) + 1;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The built program as a sysop runs it: usage screen, exit codes, the
-# run-time error report and an unmapped drive.
+# run-time error report, an unmapped drive and the environment's settings.
 set -u
 prog="$1"
 work="$(mktemp -d)"
@@ -37,6 +37,20 @@ mkdir -p drive_q
 out="$(PELK_DRIVE_Q="$work/drive_q" "$prog" 3)"; rc=$?
 check "mapped drive exit code" 68 "$rc"
 check "node file on the mapped drive" "0" "$(stat -c %s drive_q/pelknode 2>/dev/null || echo missing)"
+
+# The same drive mapped to a folder that does not exist: named on standard
+# error when the drive is used.
+out="$(PELK_DRIVE_Q="$work/no-such" "$prog" 3 2>"$work/err")"; rc=$?
+check "missing drive folder exit code" 3 "$rc"
+check "missing drive folder line" \
+  "pelkutls: PELK_DRIVE_Q names $work/no-such, which is not an existing folder; set it to the folder your DOS emulator mounts as drive Q:" \
+  "$(cat "$work/err")"
+
+# A PELK_TODAY that is no real date stops the program before anything else.
+err="$(PELK_TODAY=2023-02-29 "$prog" 3 2>&1 >/dev/null)"; rc=$?
+check "bad PELK_TODAY exit code" 1 "$rc"
+check "bad PELK_TODAY line" \
+  "pelkutls: PELK_TODAY=2023-02-29 is not a date from 1980-01-01 to 2107-12-31 (YYYY-MM-DD)" "$err"
 
 [ "$fail" = 0 ] && echo "cli_e2e: all checks passed"
 exit "$fail"

@@ -18,6 +18,7 @@
 namespace pelk {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::FileIn;
 using testing::OldOrNew;
 using testing::Pattern;
@@ -83,10 +84,63 @@ TEST(FaultSweepTest, Pupdate) {
   };
   auto summary = RunFaultSweep(plan);
   EXPECT_EQ(summary.kinds,
-            (std::set<std::string>{"find", "open", "size", "read", "close", "create", "write",
-                                   "sync", "syncdir", "lock", "syncall", "replace", "erase"}));
+            (std::set<std::string>{"find", "open", "size", "read", "close", "resolve",
+                                   "createfresh", "create", "write", "sync", "syncdir", "lock",
+                                   "syncall", "replace", "erase"}));
   // A failing open of the journal reads as "no journal": the only one.
   EXPECT_EQ(summary.absorbed_operations, (std::vector<std::string>{"1 open pelkutls.jnl"}));
+}
+
+// A file that the nodes share, as a link (`linked` -> `target`) or as a
+// second name (`named` and `second`): after every failure the link still
+// leads to the file, both names are still one file, each wholly old or
+// wholly new; only a failure during the rewrite in place of a file of two
+// names may leave it cut, and then the journal of the update, or else the
+// flushed copy under a temporary name (`temp_prefix`...), holds the whole
+// new contents. That copy, kept from the moment the rewrite begins, is the
+// only temporary file that may stay.
+void ExpectSharedFilesWhole(const SweepPoint& p, const SweepStates& s, const std::string& linked,
+                            const std::string& target, const std::string& named,
+                            const std::string& second, const std::string& temp_prefix) {
+  ExpectOldOrNew(p, s, {linked, target});
+  EXPECT_EQ(FileIn(s.after, linked), FileIn(s.after, target)) << "link lost, k=" << p.operation;
+  EXPECT_EQ(FileIn(s.after, named), FileIn(s.after, second)) << "names split, k=" << p.operation;
+  std::vector<std::string> temps;
+  for (const auto& [path, bytes] : s.after) {
+    if (path.rfind(temp_prefix, 0) == 0 && !s.before.count(path)) temps.push_back(path);
+  }
+  EXPECT_LE(temps.size(), 1u) << "k=" << p.operation;
+  if (!OldOrNew(named, s).empty() && !FileIn(s.after, "pelkutls.jnl")) {
+    EXPECT_EQ(temps.size(), 1u) << OldOrNew(named, s) << " and no copy, k=" << p.operation;
+  }
+  for (const std::string& temp : temps) {
+    EXPECT_EQ(FileIn(s.after, temp), FileIn(s.clean, named)) << temp << ", k=" << p.operation;
+  }
+}
+
+TEST(FaultSweepTest, PupdateOnSharedConfigurationFiles) {
+  SweepPlan plan;
+  plan.name = "PUPDATE_shared";
+  // Built in place each time: a copy would not keep the links.
+  plan.build = [](const std::string& board) {
+    fs::create_directory(board + "/SHARED");
+    testing::WriteFile(board + "/SHARED/node1.cfg", Pattern(1102, 1));
+    fs::create_symlink("SHARED/node1.cfg", board + "/pelkcfg.1");
+    testing::WriteFile(board + "/PELKCFG.2", Pattern(1102, 2));
+    fs::create_hard_link(board + "/PELKCFG.2", board + "/SHARED/node2.cfg");
+  };
+  plan.run = ProgramRun({"PUPDATE", "C"});
+  // Run again, it finishes the journal or upgrades what was left old; the
+  // link and the second name still share the new contents.
+  plan.second_run = plan.run;
+  plan.check = [](const SweepPoint& p, const SweepStates& s) {
+    ExpectSharedFilesWhole(p, s, "pelkcfg.1", "SHARED/node1.cfg", "PELKCFG.2",
+                           "SHARED/node2.cfg", "pelkupd.");
+  };
+  auto summary = RunFaultSweep(plan);
+  EXPECT_TRUE(summary.changed_by_clean_run.count("SHARED/node1.cfg"));
+  EXPECT_TRUE(summary.changed_by_clean_run.count("SHARED/node2.cfg"));
+  EXPECT_TRUE(summary.kinds.count("truncate"));  // the rewrite in place was swept
 }
 
 TEST(FaultSweepTest, NodeStartUp) {
@@ -132,6 +186,35 @@ TEST(FaultSweepTest, Pt2p) {
   };
   auto summary = RunFaultSweep(plan);
   EXPECT_GT(summary.points, 50);
+}
+
+// PT2P over a configuration file of two names and an area list that is a
+// link to the nodes' shared one.
+TEST(FaultSweepTest, Pt2pOnSharedFiles) {
+  testing::TaviInstallation t;
+  BuildTaviBoard(t);
+  const std::string source = t.dir.path();
+
+  SweepPlan plan;
+  plan.name = "PT2P_shared";
+  plan.build = [source](const std::string& board) {
+    fs::copy(source, board, fs::copy_options::recursive);
+    fs::create_directory(board + "/SHARED");
+    fs::rename(board + "/pelkfil.cfg", board + "/SHARED/areas.cfg");
+    fs::create_symlink("SHARED/areas.cfg", board + "/pelkfil.cfg");
+    fs::create_hard_link(board + "/pelkcfg.1", board + "/SHARED/pelkcfg.1");
+  };
+  plan.run = [](FileSystem& fs, std::string& out) {
+    return ProgramRun({"PT2P", "tavi.cfg"})(fs, out);
+  };
+  plan.check = [](const SweepPoint& p, const SweepStates& s) {
+    ExpectSharedFilesWhole(p, s, "pelkfil.cfg", "SHARED/areas.cfg", "pelkcfg.1",
+                           "SHARED/pelkcfg.1", "pelksave.tmp");
+    ExpectUnchanged(p, s, {"tavi.cfg", "MAIN/users.dat", "MAIN/fildir"});
+  };
+  auto summary = RunFaultSweep(plan);
+  EXPECT_TRUE(summary.changed_by_clean_run.count("SHARED/areas.cfg"));
+  EXPECT_TRUE(summary.changed_by_clean_run.count("SHARED/pelkcfg.1"));
 }
 
 // Every per-conference and per-area file holds a text of its own: each must

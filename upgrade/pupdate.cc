@@ -74,15 +74,18 @@ std::vector<Upgrade> DecodePlan(std::span<const uint8_t> body) {
   return upgrades;
 }
 
-// Each file gets its new contents through a temporary file "pelkupd.N" (a
-// name that does not match "pelkcfg.*") renamed over it; the journal holds
-// them all, so a crash part-way is finished by the next run, and one flush
-// at the commit covers every file.
+// The new contents go to "pelkupd.1", "pelkupd.2" and so on (names that do
+// not match "pelkcfg.*") and are put in place, each file keeping its links,
+// owner and permissions (common/replace_file.h). The journal holds them
+// all, so a crash part-way is finished by the next run, and one flush at
+// the commit covers every file.
 void ApplyPlan(FileSystem& fs, JournaledUpdate& update, const std::vector<Upgrade>& upgrades) {
+  FileReplacement replacement(fs, FileReplacement::Flush::kByTheJournal);
   for (size_t i = 0; i < upgrades.size(); ++i) {
     const std::string temp = kUpgradeTempBase + IntToStr(static_cast<int32_t>(i + 1));
-    ReplaceFileContent(fs, upgrades[i].name, temp, upgrades[i].bytes, false);
+    replacement.Add(upgrades[i].name, temp, upgrades[i].bytes);
   }
+  replacement.Commit();
   update.Commit({""});
 }
 

@@ -110,6 +110,13 @@ std::unique_ptr<File> MemoryFileSystem::Create(const std::string& path) {
   return std::make_unique<MemoryFile>(files_[Key(path)].bytes, path);
 }
 
+std::unique_ptr<File> MemoryFileSystem::CreateFresh(const std::string& path) {
+  // Whatever is in the way goes, read-only or not.
+  files_.erase(Key(path));
+  Put(path, std::vector<uint8_t>{});
+  return std::make_unique<MemoryFile>(files_[Key(path)].bytes, path);
+}
+
 void MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   auto it = files_.find(Key(from));
   if (it == files_.end()) throw DosError(kFileNotFound, "rename", from);

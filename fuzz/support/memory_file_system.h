@@ -24,8 +24,11 @@ class MemoryFileSystem : public FileSystem {
 
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
   std::unique_ptr<File> Create(const std::string& path) override;
+  std::unique_ptr<File> CreateFresh(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;
   void Replace(const std::string& from, const std::string& to) override;
+  // No links here: every file is its own and has one name.
+  Target ReplacementTarget(const std::string& path) override { return Target{path, false}; }
   void Remove(const std::string& path) override;
   std::vector<std::string> Find(const std::string& dir,
                                 const std::string& pattern) override;

@@ -16,11 +16,20 @@ namespace fs = std::filesystem;
 Tree SnapshotTree(const std::string& root) {
   Tree tree;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
-    std::string rel = fs::relative(e.path(), root).generic_string();
-    if (e.is_directory()) {
+    // Lexically: fs::relative would name a link by the file it leads to.
+    std::string rel = e.path().lexically_relative(root).generic_string();
+    std::error_code ec;
+    if (e.is_directory(ec)) {
       tree[rel] = std::nullopt;
-    } else {
+    } else if (e.is_regular_file(ec)) {
       tree[rel] = ReadFile(e.path().string());
+    } else {
+      // A FIFO would block the read, a device never end: their kind stands
+      // for their contents (and a dangling link for its missing file).
+      std::string kind = e.is_symlink(ec) && !e.exists(ec) ? "<dangling link>"
+                         : e.is_fifo(ec)                   ? "<fifo>"
+                                                           : "<special file>";
+      tree[rel] = std::vector<uint8_t>(kind.begin(), kind.end());
     }
   }
   return tree;
@@ -78,10 +87,10 @@ int FittingError(const std::string& operation) {
   static const std::map<std::string, int> numbers = {
       {"open", 2},      {"create", 5},  {"rename", 5},     {"replace", 5},
       {"erase", 5},     {"find", 3},    {"list", 3},       {"exists", 3},
-      {"read", 100},
-      {"size", 100},    {"write", 101}, {"truncate", 101}, {"sync", 101},
-      {"close", 101},   {"syncall", 101}, {"syncdir", 101}, {"seek", 25},
-      {"position", 25}, {"lock", 31},
+      {"read", 100},    {"size", 100},  {"write", 101},    {"truncate", 101},
+      {"sync", 101},    {"close", 101}, {"syncall", 101},  {"syncdir", 101},
+      {"seek", 25},     {"position", 25}, {"lock", 31},    {"createfresh", 5},
+      {"resolve", 3},
   };
   auto it = numbers.find(operation);
   return it == numbers.end() ? -1 : it->second;
@@ -132,9 +141,12 @@ SweepSummary RunFaultSweep(const SweepPlan& plan) {
   const Tree before = SnapshotTree(box.board);
   const Tree outside = SnapshotTree(box.top.path());
 
+  // The board is drive C: and the current directory.
+  std::array<std::string, 26> drives;
+  drives['C' - 'A'] = box.board;
   std::vector<std::string> log;
   {
-    HostFileSystem host(box.board);
+    HostFileSystem host(box.board, drives);
     host.SetToday(kSweepToday);
     FaultFileSystem counter(host);
     counter.set_logging(true);
@@ -149,7 +161,7 @@ SweepSummary RunFaultSweep(const SweepPlan& plan) {
   }
   // The second run's target: the uninterrupted run followed by it.
   auto run_second = [&](std::string& out) {
-    HostFileSystem host(box.board);
+    HostFileSystem host(box.board, drives);
     host.SetToday(kSweepToday);
     return plan.second_run(host, out);
   };
@@ -162,7 +174,7 @@ SweepSummary RunFaultSweep(const SweepPlan& plan) {
 
   for (long k = 1; k <= summary.points; ++k) {
     box.Rebuild();
-    HostFileSystem host(box.board);
+    HostFileSystem host(box.board, drives);
     host.SetToday(kSweepToday);
     FaultFileSystem faulty(host);
     faulty.FailAt(k);

@@ -3,7 +3,8 @@
 // operation k failing (the error that fits it: read error, write error with
 // half the bytes written, create or rename refused...). Each run starts from
 // a board built afresh in the folder "board" of a temporary folder whose
-// sibling "outside" holds a file that no run may touch. After each run the
+// sibling "outside" holds a file that no run may touch; the board is drive
+// C: and the current directory. After each run the
 // sweep checks the report, the exit code, that nothing outside the board
 // changed, and calls the command's own check of the files it promises. A
 // plan may name a second run (the command again, or the node start-up) that
@@ -27,7 +28,9 @@ namespace pelk::testing {
 inline constexpr Date kSweepToday{1992, 1, 15, 3};
 
 // Every entry under a host folder: relative path ("MAIN/pelkfil.dat") to
-// its contents, or nullopt for a folder.
+// its contents (read through symbolic links), or nullopt for a folder. A
+// FIFO, device or dangling link is not read: "<fifo>", "<special file>" or
+// "<dangling link>" stands for its contents.
 using Tree = std::map<std::string, std::optional<std::vector<uint8_t>>>;
 Tree SnapshotTree(const std::string& root);
 

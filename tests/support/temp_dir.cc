@@ -24,8 +24,10 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ec;
-  // Give back write permission so that read-only fixtures can be removed.
+  // Give back write permission so that read-only fixtures can be removed;
+  // never through a link, which may lead to a device or outside the folder.
   for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec)) {
+    if (e.is_symlink(ec)) continue;
     std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
   }
