@@ -2,6 +2,7 @@
 
 #include "common/journaled_update.h"
 #include "platform/dos_error.h"
+#include "reorder/reorder_plan.h"
 #include "upgrade/pupdate.h"
 
 namespace pelk {
@@ -17,6 +18,8 @@ std::vector<uint8_t> ReadWhole(File& file) {
 void Finish(Context& ctx, JournaledUpdate& update) {
   switch (update.command()) {
     case JournalCommand::kPupdate: FinishPupdate(ctx.fs, update); return;
+    case JournalCommand::kPcorder:
+    case JournalCommand::kPforder: FinishReorder(ctx.fs, update); return;
     default: break;
   }
   throw DosError(kInvalidData, "read", kJournalName,

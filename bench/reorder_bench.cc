@@ -74,6 +74,14 @@ double Time(int reps, const std::function<void()>& f) {
   return ms[ms.size() / 2];
 }
 
+// A step as the reorders run it: inside a journaled update, with the
+// journal written and flushed first and everything flushed at the commit.
+void InUpdate(pelk::FileSystem& fs, const std::function<void(pelk::JournaledUpdate&)>& step) {
+  auto update = pelk::JournaledUpdate::Begin(fs, pelk::JournalCommand::kPforder, {});
+  step(update);
+  update.Commit({"MAIN\\"});
+}
+
 void ReadTwice(pelk::FileSystem& fs, const std::string& path) {
   std::vector<uint8_t> buf(1 << 16);
   for (int pass = 0; pass < 2; ++pass) {
@@ -112,12 +120,17 @@ int main(int argc, char** argv) {
               records * pelk::FileRecord::kSize, kAreas, reps);
   std::printf("%-52s %9.2f ms\n", "read the file twice (64 KiB reads)",
               Time(reps, [&] { ReadTwice(fs, dat); }));
+  auto renumber = [&](pelk::RenumberedField field, const std::vector<uint16_t>& order) {
+    InUpdate(fs, [&](pelk::JournaledUpdate& u) {
+      pelk::RenumberFileDatabaseStep(fs, u, 1, dat, field, order, devnull);
+    });
+  };
   std::printf("%-52s %9.2f ms\n", "PFORDER pelkfil.dat step, identity order",
-              Time(reps, [&] { pelk::RenumberRecordAreas(fs, dat, identity, devnull); }));
+              Time(reps, [&] { renumber(pelk::RenumberedField::kAreaNumber, identity); }));
   std::printf("%-52s %9.2f ms\n", "PFORDER pelkfil.dat step, reversing order",
-              Time(reps, [&] { pelk::RenumberRecordAreas(fs, dat, reversing, devnull); }));
+              Time(reps, [&] { renumber(pelk::RenumberedField::kAreaNumber, reversing); }));
   std::printf("%-52s %9.2f ms\n", "PCORDER pelkfil.dat step, conference 0 to the end",
-              Time(reps, [&] { pelk::RenumberRecordConferences(fs, dat, conferences); }));
+              Time(reps, [&] { renumber(pelk::RenumberedField::kConference, conferences); }));
   std::printf("%-52s %9.2f ms\n", "index rebuild alone (force on)",
               Time(reps, [&] { pelk::RebuildFileAreaIndex(ctx, true); }));
   std::printf("%-52s %9.2f ms\n", "pelkfil.cfg rewrite (written, synced, replaced)",
@@ -128,8 +141,9 @@ int main(int argc, char** argv) {
               Time(reps, [&] {
                 auto files = pelk::AreaFiles(ctx);
                 auto plan = pelk::CheckRenumbering(fs, files, reversing, kAreas - 1);
-                pelk::MoveToTemporaryNames(fs, files, plan, reversing, kAreas - 1);
-                pelk::MoveFromTemporaryNames(fs, files, plan, kAreas - 1);
+                InUpdate(fs, [&](pelk::JournaledUpdate& u) {
+                  pelk::RenumberFilesStep(fs, u, 1, files, plan, reversing, kAreas - 1);
+                });
               }));
   std::printf("%-52s %9.2f ms\n", "PFORDER whole update, identity order",
               Time(reps, [&] { pelk::ApplyAreaOrder(ctx, lines, identity); }));

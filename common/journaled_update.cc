@@ -102,31 +102,56 @@ void WriteChanged(File& source, File& target, size_t record_size, const RecordCh
   }
 }
 
+// Puts the new file `temp` in place of `target`.
+void PutInPlace(FileSystem& fs, const FileSystem::Target& target, const std::string& temp) {
+  if (!target.shared) {
+    fs.Replace(temp, target.path);
+    return;
+  }
+  {
+    auto source = fs.Open(temp, OpenMode::kRead);
+    auto file = fs.Open(target.path, OpenMode::kReadWrite);
+    file->Truncate();
+    std::vector<uint8_t> buf(1 << 20);
+    for (size_t got; (got = source->ReadUpTo(buf)) > 0;) {
+      file->Write(std::span<const uint8_t>(buf.data(), got));
+    }
+    source->Close();
+    file->Close();
+  }
+  fs.Remove(temp);
+}
+
 }  // namespace
 
 void RewriteRecordFileStep(FileSystem& fs, JournaledUpdate& update, uint16_t mark,
-                           const std::string& path, const std::string& temp,
+                           const std::string& path, const std::string& temp_name,
                            size_t record_size, const RecordChange& change) {
+  const FileSystem::Target target = fs.ReplacementTarget(path);
+  const std::string temp = DirectoryOf(target.path) + temp_name;
   if (update.HasMark(mark)) {
-    if (fs.Exists(temp)) fs.Replace(temp, path);
+    if (fs.Exists(temp)) PutInPlace(fs, target, temp);
     return;
   }
   bool created = false;
   try {
-    auto source = fs.Open(path, OpenMode::kReadWrite);
-    auto target = fs.Create(temp);
+    auto source = fs.Open(target.path, OpenMode::kReadWrite);
+    auto out = fs.CreateFresh(temp);
     created = true;
-    WriteChanged(*source, *target, record_size, change);
+    WriteChanged(*source, *out, record_size, change);
     source->Close();
-    target->Sync();
-    target->Close();
+    out->Sync();
+    out->Close();
+    // The mark says the new file is whole under its temporary name: the
+    // name must be on the disk too.
+    fs.SyncDir(DirectoryOf(temp));
   } catch (const DosError&) {
     // Not yet whole on the disk: the next run writes it anew.
     if (created) RemoveQuietly(fs, temp);
     throw;
   }
   update.Mark(mark);
-  fs.Replace(temp, path);
+  PutInPlace(fs, target, temp);
 }
 
 }  // namespace pelk

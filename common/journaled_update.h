@@ -74,14 +74,17 @@ void RenameStep(FileSystem& fs, const JournaledUpdate& update, const std::string
 using RecordChange = std::function<void(uint64_t index, std::span<uint8_t> record)>;
 
 // Writes a new version of the record file `path`, every record passed
-// through `change`, under the name `temp` (in the same folder), flushes it,
-// marks the journal with `mark`, and only then renames it over `path`. The
-// mark tells a second run which file it finds: without it, `path` is still
-// the old file and the step runs anew; with it, the new file is whole
-// under `temp` until the rename, so only the rename may be missing. A last
-// record cut short fails with error 100 before anything is renamed.
+// through `change`, under the name `temp_name` in the folder of the file
+// `path` stands for (past a symbolic link), flushes it, marks the journal
+// with `mark`, and only then puts it in place: renamed over the old file,
+// which keeps its owner and permissions, or, for a file of several names,
+// copied into it so that every name sees the new records. The mark tells a
+// second run which file it finds: without it, `path` is still the old file
+// and the step runs anew; with it, the new file is whole under the
+// temporary name until it is in place, so only that may be missing. A last
+// record cut short fails with error 100 before anything is put in place.
 void RewriteRecordFileStep(FileSystem& fs, JournaledUpdate& update, uint16_t mark,
-                           const std::string& path, const std::string& temp,
+                           const std::string& path, const std::string& temp_name,
                            size_t record_size, const RecordChange& change);
 
 }  // namespace pelk

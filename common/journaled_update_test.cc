@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/dos_error.h"
 #include "platform/fault_file_system.h"
 #include "platform/host_file_system.h"
@@ -137,6 +139,27 @@ TEST(JournaledUpdateTest, ARecordFileRewriteIsRecognisedAsDoneOrNotByItsMark) {
     EXPECT_FALSE(FileExists(dir / "data.tmp"));
     EXPECT_TRUE(update.HasMark(1));
   }
+}
+
+TEST(JournaledUpdateTest, ARewrittenRecordFileStaysTheFileItsLinksLeadTo) {
+  TempDir dir;
+  testing::MakeDir(dir / "SHARED");
+  testing::WriteFile(dir / "SHARED/data.dat", Recs({1, 0}));
+  std::filesystem::create_symlink("SHARED/data.dat", dir / "linked.dat");
+  testing::WriteFile(dir / "named.dat", Recs({5, 0}));
+  std::filesystem::create_hard_link(dir / "named.dat", dir / "SHARED/second.dat");
+  HostFileSystem fs(dir.path());
+  auto update = JournaledUpdate::Begin(fs, JournalCommand::kPforder, {});
+  RewriteRecordFileStep(fs, update, 1, "linked.dat", "data.tmp", 2, Bump);
+  RewriteRecordFileStep(fs, update, 2, "named.dat", "data.tmp", 2, Bump);
+
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "linked.dat"));
+  EXPECT_EQ(ReadFile(dir / "SHARED/data.dat"), Recs({2, 0}));
+  EXPECT_EQ(ReadFile(dir / "named.dat"), Recs({6, 0}));
+  EXPECT_EQ(ReadFile(dir / "SHARED/second.dat"), Recs({6, 0}));
+  EXPECT_EQ(std::filesystem::hard_link_count(dir / "named.dat"), 2u);
+  EXPECT_FALSE(FileExists(dir / "data.tmp"));
+  EXPECT_FALSE(FileExists(dir / "SHARED/data.tmp"));
 }
 
 TEST(JournaledUpdateTest, ARecordFileCutShortIsRefusedBeforeAnythingMoves) {

@@ -2,6 +2,8 @@
 
 #include "common/config_file.h"
 #include "common/file_area_index.h"
+#include "common/replace_file.h"
+#include "common/temp_names.h"
 #include "common/text.h"
 #include "formats/daily_stats.h"
 #include "formats/event_calendar.h"
@@ -39,15 +41,22 @@ void UpdateNodeStatusFile(Context& ctx) {
 
 // A missing pelkevt. is made with every word set to today's event day
 // number; an existing one is left alone.
+// A file that is created with contents appears whole or not at all: were
+// it created empty and filled afterwards, a crash in between would leave an
+// empty calendar that every later start-up keeps, or an empty statistics
+// file that no start-up can read.
+void CreateWhole(FileSystem& fs, const std::string& path, std::span<const uint8_t> bytes) {
+  ReplaceFileContent(fs, path, kNodeFileTemp, bytes);
+}
+
 void EnsureEventCalendar(Context& ctx) {
   Date today = ctx.fs.Today();
   if (auto file = ctx.fs.TryOpen("pelkevt.", OpenMode::kReadWrite)) {
     file->Close();
     return;
   }
-  auto file = ctx.fs.Create("pelkevt.");
-  file->Write(EncodeNewEventCalendar(EventDayNumber(today.year, today.month, today.day)));
-  file->Close();
+  CreateWhole(ctx.fs, "pelkevt.",
+              EncodeNewEventCalendar(EventDayNumber(today.year, today.month, today.day)));
 }
 
 void EnsureSystemNote(Context& ctx) {
@@ -61,7 +70,6 @@ std::array<uint8_t, DailyStatsRecord::kSize> NewDay(uint8_t day_of_week) {
 }
 
 void CreateStatistics(FileSystem& fs, const std::string& path, uint8_t today) {
-  auto file = fs.Create(path);
   std::vector<uint8_t> bytes;
   uint8_t day = today;
   for (size_t i = 0; i < DailyStatsRecord::kDays; ++i) {
@@ -69,8 +77,7 @@ void CreateStatistics(FileSystem& fs, const std::string& path, uint8_t today) {
     bytes.insert(bytes.end(), record.begin(), record.end());
     day = PreviousDayOfWeek(day);
   }
-  file->Write(bytes);
-  file->Close();
+  CreateWhole(fs, path, bytes);
 }
 
 // pelkstat.N: created for a week ending today, or, when record 0 belongs to

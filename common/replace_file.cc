@@ -5,15 +5,11 @@
 #include "platform/dos_error.h"
 
 namespace pelk {
-namespace {
 
-// The directory prefix of a DOS path: up to its last separator or colon.
 std::string DirectoryOf(const std::string& path) {
   size_t end = path.find_last_of("\\/:");
   return end == std::string::npos ? "" : path.substr(0, end + 1);
 }
-
-}  // namespace
 
 void RemoveQuietly(FileSystem& fs, const std::string& path) {
   try {

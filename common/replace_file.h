@@ -30,6 +30,9 @@
 
 namespace pelk {
 
+// The directory prefix of a DOS path: up to its last separator or colon.
+std::string DirectoryOf(const std::string& path);
+
 // Removes a leftover temporary file after a failure, swallowing errors:
 // the failure that led here is the one to report.
 void RemoveQuietly(FileSystem& fs, const std::string& path);

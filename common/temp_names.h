@@ -12,6 +12,8 @@ inline constexpr const char* kAreaListTemp = "pelkfil.tmp";
 inline constexpr const char* kConfigTemp = "pelksave.tmp";
 // Current folder: PUPDATE's new configuration files, "pelkupd.1" and on.
 inline constexpr const char* kUpgradeTempBase = "pelkupd.";
+// Current folder: a node file the start-up creates (pelkevt., pelkstat.N).
+inline constexpr const char* kNodeFileTemp = "pelknew.tmp";
 // MainDir: a new pelkfil.dat and a new pelkfil.idx.
 inline constexpr const char* kFileDatabaseTemp = "pelkdat.tmp";
 inline constexpr const char* kIndexTemp = "pelkidx.tmp";

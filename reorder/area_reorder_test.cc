@@ -85,8 +85,11 @@ TEST(RenumberFiles, ThePassesMoveExactlyTheFilesTheCheckSaw) {
   // pelkfres.000 stops opening for writing after the check: it still moves,
   // since skipping it now would leave it in the way of pelkfres.001.
   ::chmod(board.Main("pelkfres.000").c_str(), 0444);
-  MoveToTemporaryNames(board.fs(), files, plan, SwapZeroAndOne(), 2);
-  MoveFromTemporaryNames(board.fs(), files, plan, 2);
+  {
+    auto update = JournaledUpdate::Begin(board.fs(), JournalCommand::kPforder, {});
+    RenumberFilesStep(board.fs(), update, 1, files, plan, SwapZeroAndOne(), 2);
+    update.Commit({"MAIN\\"});
+  }
   EXPECT_EQ(ReadText(board.Main("pelkfres.000")), "fres 1");
   EXPECT_EQ(ReadText(board.Main("pelkfres.001")), "fres 0");
   EXPECT_EQ(testing::ListDir(board.Main("")),

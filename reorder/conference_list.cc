@@ -87,14 +87,16 @@ std::vector<std::string> RenumberConferenceList(const std::vector<std::string>& 
 }
 
 void ReplaceTextFile(FileSystem& fs, const std::string& temp, const std::string& target,
-                     const std::vector<std::string>& lines) {
+                     const std::vector<std::string>& lines, FileReplacement::Flush flush) {
   std::vector<uint8_t> bytes;
   for (const auto& line : lines) {
     bytes.insert(bytes.end(), line.begin(), line.end());
     bytes.push_back('\r');
     bytes.push_back('\n');
   }
-  ReplaceFileContent(fs, target, temp, bytes);
+  FileReplacement replacement(fs, flush);
+  replacement.Add(target, temp, bytes);
+  replacement.Commit();
 }
 
 void RewriteConferenceList(FileSystem& fs, const std::vector<uint16_t>& new_position,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/replace_file.h"
 #include "platform/file_system.h"
 
 namespace pelk {
@@ -34,10 +35,11 @@ std::vector<std::string> RenumberConferenceList(const std::vector<std::string>& 
 void RewriteConferenceList(FileSystem& fs, const std::vector<uint16_t>& new_position,
                            int high_conference);
 
-// Writes `lines`, each ended by CR LF, to `temp` (a bare name in
-// `target`'s folder), forces them to disk and renames the file over
-// `target`; a failure removes `temp` and leaves `target` as it was.
+// Replaces `target` with `lines`, each ended by CR LF, through `temp` (a
+// bare name) by the one file replacement of common/replace_file.h; a
+// failure before the file is put in place leaves `target` as it was.
 void ReplaceTextFile(FileSystem& fs, const std::string& temp, const std::string& target,
-                     const std::vector<std::string>& lines);
+                     const std::vector<std::string>& lines,
+                     FileReplacement::Flush flush = FileReplacement::Flush::kEachFile);
 
 }  // namespace pelk

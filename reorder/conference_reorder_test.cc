@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "app/recovery.h"
 #include "common/text.h"
 #include "formats/conference_pointers.h"
 #include "platform/dos_error.h"
@@ -201,9 +202,9 @@ TEST(ApplyConferenceOrder, PreflightRefusesWithNothingChanged) {
 }
 
 // A failure at any operation of the update ends it with the operation's
-// error; what is done stays done, and pelkbmsg.cfg is always either the
-// old list or the new one.
-TEST(ApplyConferenceOrder, FailureAtEveryOperation) {
+// error. Before the journal is written nothing has changed; after it, the
+// next run finishes the update from the journal, whatever was done.
+TEST(ApplyConferenceOrder, FailureAtEveryOperationIsFinishedByTheNextRun) {
   std::vector<std::string> log;
   std::map<std::string, std::vector<uint8_t>> done, untouched;
   {
@@ -218,9 +219,11 @@ TEST(ApplyConferenceOrder, FailureAtEveryOperation) {
     done = board.Snapshot();
   }
   const std::map<std::string, int> fitting = {
-      {"open", 2},      {"create", 5}, {"rename", 5}, {"replace", 5}, {"read", 100},
-      {"write", 101},   {"sync", 101}, {"close", 101}, {"seek", 25},  {"exists", 3},
-      {"list", 3},      {"position", 25}, {"size", 100}, {"createfresh", 5}, {"resolve", 3}};
+      {"open", 2},      {"create", 5},      {"rename", 5},     {"replace", 5},
+      {"read", 100},    {"write", 101},     {"sync", 101},     {"close", 101},
+      {"seek", 25},     {"exists", 3},      {"list", 3},       {"position", 25},
+      {"size", 100},    {"createfresh", 5}, {"resolve", 3},    {"syncdir", 101},
+      {"syncall", 101}, {"lock", 31},       {"erase", 5},      {"truncate", 101}};
   long first_rename = 0;
   for (size_t i = 0; i < log.size() && first_rename == 0; ++i) {
     if (log[i].find(" rename ") != std::string::npos) first_rename = static_cast<long>(i) + 1;
@@ -230,6 +233,7 @@ TEST(ApplyConferenceOrder, FailureAtEveryOperation) {
   for (size_t i = 0; i < log.size() && list_start == 0; ++i) {
     if (log[i].find("pelkbmsg") != std::string::npos) list_start = static_cast<long>(i) + 1;
   }
+  int finished = 0;
   // Every operation from the list rewrite on; samples of the checks and of
   // the renames, which repeat the same operations for every conference.
   for (long k = 1; k <= static_cast<long>(log.size());
@@ -246,22 +250,24 @@ TEST(ApplyConferenceOrder, FailureAtEveryOperation) {
     bool probe = op == "open" && log[k - 1].find("info.") != std::string::npos;
     ASSERT_EQ(code, probe ? 0 : fitting.at(op)) << log[k - 1];
     auto state = board.Snapshot();
-    if (k < first_rename && !probe) {
-      ASSERT_EQ(testing::SnapshotDiff(untouched, state), "") << log[k - 1];
+    if (!state.count("pelkutls.jnl")) {
+      // Not yet begun, or committed (the failure came after the journal
+      // was removed).
+      ASSERT_TRUE(testing::SnapshotDiff(untouched, state).empty() ||
+                  testing::SnapshotDiff(done, state).empty())
+          << log[k - 1] << "\n" << testing::SnapshotDiff(untouched, state);
       continue;
     }
     ASSERT_TRUE(state["pelkbmsg.cfg"] == untouched["pelkbmsg.cfg"] ||
                 state["pelkbmsg.cfg"] == done["pelkbmsg.cfg"])
         << log[k - 1];
-    // Once the list is new, the conference files are all in place.
-    if (state["pelkbmsg.cfg"] == done["pelkbmsg.cfg"] && !probe) {
-      for (const auto& [name, bytes] : done) {
-        if (name.rfind("MAIN/msg", 0) == 0 || name.rfind("INFO/", 0) == 0) {
-          ASSERT_EQ(state[name], bytes) << log[k - 1] << " " << name;
-        }
-      }
-    }
+    std::ostringstream out, err;
+    Context next(board.fs(), out, {}, err);
+    ASSERT_TRUE(FinishInterruptedUpdate(next)) << log[k - 1];
+    ASSERT_EQ(testing::SnapshotDiff(done, board.Snapshot()), "") << log[k - 1];
+    ++finished;
   }
+  EXPECT_GT(finished, 0);
 }
 
 }  // namespace

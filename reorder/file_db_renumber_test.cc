@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 #include <sstream>
 
 #include "platform/dos_error.h"
-#include "platform/fault_file_system.h"
 #include "reorder/drag_list.h"
 #include "tests/support/reorder_board.h"
 
@@ -16,7 +14,15 @@ namespace {
 using testing::MakeFileRecord;
 using testing::ReorderBoard;
 
-TEST(RenumberRecordConferences, OnlyKindCode4AndOnlyNumbersInTheTable) {
+// The step as a reorder runs it: a journaled update of its own.
+void Renumber(ReorderBoard& board, RenumberedField field, const std::vector<uint16_t>& np,
+              std::ostream& out) {
+  auto update = JournaledUpdate::Begin(board.fs(), JournalCommand::kPforder, {});
+  RenumberFileDatabaseStep(board.fs(), update, 1, "MAIN\\pelkfil.dat", field, np, out);
+  update.Commit({"MAIN\\"});
+}
+
+TEST(RenumberFileDatabase, ConferencesOnlyOfKindCode4AndOnlyNumbersInTheTable) {
   ReorderBoard board;
   struct Case {
     uint8_t kind;
@@ -31,9 +37,11 @@ TEST(RenumberRecordConferences, OnlyKindCode4AndOnlyNumbersInTheTable) {
   board.WriteFileDb(records);
   auto np = IdentityOrder(1000);
   std::swap(np[5], np[7]);
+  std::ostringstream out;
 
-  RenumberRecordConferences(board.fs(), "MAIN\\pelkfil.dat", np);
+  Renumber(board, RenumberedField::kConference, np, out);
 
+  EXPECT_EQ(out.str(), "");
   auto after = board.ReadFileDb();
   ASSERT_EQ(after.size(), records.size());
   for (size_t i = 0; i < records.size(); ++i) {
@@ -41,9 +49,10 @@ TEST(RenumberRecordConferences, OnlyKindCode4AndOnlyNumbersInTheTable) {
     expected.Conference = cases[i].expected;
     EXPECT_EQ(after[i], expected) << "record " << i;
   }
+  EXPECT_EQ(testing::ListDir(board.Main("")), (std::vector<std::string>{"pelkfil.dat"}));
 }
 
-TEST(RenumberRecordAreas, AllButKindCode2WithCounterEvery16Records) {
+TEST(RenumberFileDatabase, AreasOfAllButKindCode2WithACounterEvery16Records) {
   ReorderBoard board;
   struct Case {
     uint8_t kind;
@@ -61,7 +70,7 @@ TEST(RenumberRecordAreas, AllButKindCode2WithCounterEvery16Records) {
   std::swap(np[0], np[1]);
   std::ostringstream out;
 
-  RenumberRecordAreas(board.fs(), "MAIN\\pelkfil.dat", np, out);
+  Renumber(board, RenumberedField::kAreaNumber, np, out);
 
   EXPECT_EQ(out.str(), "0\r16\r");
   auto after = board.ReadFileDb();
@@ -73,59 +82,45 @@ TEST(RenumberRecordAreas, AllButKindCode2WithCounterEvery16Records) {
   }
 }
 
-TEST(RenumberRecordAreas, EmptyFileShowsNoCounter) {
+TEST(RenumberFileDatabase, AnEmptyFileShowsNoCounter) {
   ReorderBoard board;
   board.WriteFileDb({});
   std::ostringstream out;
-  RenumberRecordAreas(board.fs(), "MAIN\\pelkfil.dat", IdentityOrder(401), out);
+  Renumber(board, RenumberedField::kAreaNumber, IdentityOrder(401), out);
   EXPECT_EQ(out.str(), "");
   EXPECT_TRUE(board.ReadFileDb().empty());
 }
 
-// Changes across block borders, with a block of 4 records: every record
-// gets what a record-by-record update gives it.
-TEST(PatchFileRecords, BlocksGiveTheSameResultAsOneRecordAtATime) {
+// Records read and written a block at a time: every record across the
+// blocks' borders gets what a record-by-record update gives it.
+TEST(RenumberFileDatabase, BlocksGiveTheSameResultAsOneRecordAtATime) {
   ReorderBoard board;
   std::vector<FileRecord> records;
-  for (int i = 0; i < 23; ++i) {
+  for (int i = 0; i < 9000; ++i) {
     // Areas 0..4; kind 2 on every third record.
     records.push_back(MakeFileRecord(i % 3 == 0 ? 2 : 0, static_cast<uint16_t>(i % 5), 0,
                                      "F" + std::to_string(i)));
   }
   board.WriteFileDb(records);
   std::vector<uint16_t> np = {4, 3, 2, 1, 0};
+  std::ostringstream out;
 
-  auto file = board.fs().Open("MAIN\\pelkfil.dat", OpenMode::kReadWrite);
-  std::vector<uint64_t> seen;
-  PatchFileRecords(
-      *file,
-      [&](uint64_t index, std::span<uint8_t> record) {
-        seen.push_back(index);
-        if (index % 3 == 0) return false;
-        record[FileRecord::kAreaNumberOffset] =
-            static_cast<uint8_t>(np[record[FileRecord::kAreaNumberOffset]]);
-        return true;
-      },
-      4);
-  file->Close();
+  Renumber(board, RenumberedField::kAreaNumber, np, out);
 
-  std::vector<uint64_t> all(23);
-  std::iota(all.begin(), all.end(), 0);
-  EXPECT_EQ(seen, all);
   auto after = board.ReadFileDb();
   ASSERT_EQ(after.size(), records.size());
   for (size_t i = 0; i < records.size(); ++i) {
     FileRecord expected = records[i];
     if (i % 3 != 0) expected.AreaNumber = np[expected.AreaNumber];
-    EXPECT_EQ(after[i], expected) << "record " << i;
+    ASSERT_EQ(after[i], expected) << "record " << i;
   }
 }
 
-// A record cut short at the end fails as a record read does, after the whole
-// records before it are done.
-TEST(PatchFileRecords, ShortLastRecordIsError100AfterTheWholeRecords) {
+// A record cut short at the end fails as a record read does, and nothing
+// changes: the old file stays, no new one is left behind.
+TEST(RenumberFileDatabase, AShortLastRecordIsError100AndNothingChanges) {
   ReorderBoard board;
-  std::vector<FileRecord> records(3000, MakeFileRecord(0, 1, 0));
+  std::vector<FileRecord> records(5000, MakeFileRecord(0, 1, 0));
   board.WriteFileDb(records);
   auto bytes = testing::ReadFile(board.Main("pelkfil.dat"));
   bytes.resize(bytes.size() + 20, 0);
@@ -134,40 +129,13 @@ TEST(PatchFileRecords, ShortLastRecordIsError100AfterTheWholeRecords) {
   std::swap(np[0], np[1]);
   std::ostringstream out;
   try {
-    RenumberRecordAreas(board.fs(), "MAIN\\pelkfil.dat", np, out);
+    Renumber(board, RenumberedField::kAreaNumber, np, out);
     FAIL() << "no error";
   } catch (const DosError& e) {
     EXPECT_EQ(e.code(), 100);
   }
-  auto after = board.ReadFileDb();
-  ASSERT_EQ(after.size(), 3000u);
-  for (const auto& r : after) ASSERT_EQ(r.AreaNumber, 0);
-  EXPECT_EQ(testing::ReadFile(board.Main("pelkfil.dat")).size(), bytes.size());
-}
-
-// Unchanged records are not written back, and records are read in large
-// blocks rather than one by one.
-TEST(PatchFileRecords, WritesOnlyBlocksWithChanges) {
-  ReorderBoard board;
-  std::vector<FileRecord> records(5000, MakeFileRecord(0, 2, 0));
-  records[4500].AreaNumber = 0;
-  board.WriteFileDb(records);
-  auto np = IdentityOrder(401);
-  std::swap(np[0], np[1]);
-  FaultFileSystem fs(board.fs());
-  fs.set_logging(true);
-  std::ostringstream out;
-
-  RenumberRecordAreas(fs, "MAIN\\pelkfil.dat", np, out);
-
-  int writes = 0, reads = 0;
-  for (const auto& line : fs.log()) {
-    writes += line.find(" write ") != std::string::npos;
-    reads += line.find(" read ") != std::string::npos;
-  }
-  EXPECT_EQ(writes, 1);
-  EXPECT_LE(reads, 10);
-  EXPECT_EQ(board.ReadFileDb()[4500].AreaNumber, 1);
+  EXPECT_EQ(testing::ReadFile(board.Main("pelkfil.dat")), bytes);
+  EXPECT_EQ(testing::ListDir(board.Main("")), (std::vector<std::string>{"pelkfil.dat"}));
 }
 
 }  // namespace

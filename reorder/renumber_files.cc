@@ -1,5 +1,7 @@
 #include "reorder/renumber_files.h"
 
+#include <set>
+
 #include "common/text.h"
 #include "platform/dos_error.h"
 
@@ -60,25 +62,30 @@ RenumberPlan CheckRenumbering(FileSystem& fs, const std::vector<NumberedFiles>& 
   return CheckRenumbering(fs, names, families, new_position, last);
 }
 
-void MoveToTemporaryNames(FileSystem& fs, const std::vector<NumberedFiles>& families,
-                          const RenumberPlan& plan,
-                          const std::vector<uint16_t>& new_position, int last,
-                          const RenumberProgress& before_each) {
-  for (int k = 0; k <= last; ++k) {
-    int n = new_position[k];
-    if (before_each) before_each(k, n);
-    for (size_t i = 0; i < families.size(); ++i) {
-      if (plan.moves[i][k]) fs.Rename(families[i].Name(k), families[i].TempName(n));
+void RenumberFilesStep(FileSystem& fs, JournaledUpdate& update, uint16_t mark,
+                       const std::vector<NumberedFiles>& families, const RenumberPlan& plan,
+                       const std::vector<uint16_t>& new_position, int last,
+                       const RenumberProgress& before_each,
+                       const RenumberProgress& after_each) {
+  if (!update.HasMark(mark)) {
+    std::set<std::string> folders;
+    for (int k = 0; k <= last; ++k) {
+      const int n = new_position[k];
+      if (before_each) before_each(k, n);
+      for (size_t i = 0; i < families.size(); ++i) {
+        if (!plan.moves[i][k]) continue;
+        RenameStep(fs, update, families[i].Name(k), families[i].TempName(n));
+        folders.insert(families[i].dir);
+      }
     }
+    for (const std::string& folder : folders) fs.SyncDir(folder);
+    update.Mark(mark);
   }
-}
-
-void MoveFromTemporaryNames(FileSystem& fs, const std::vector<NumberedFiles>& families,
-                            const RenumberPlan& plan, int last,
-                            const RenumberProgress& after_each) {
   for (int k = 0; k <= last; ++k) {
     for (size_t i = 0; i < families.size(); ++i) {
-      if (plan.arrives[i][k]) fs.Rename(families[i].TempName(k), families[i].Name(k));
+      if (plan.arrives[i][k]) {
+        RenameStep(fs, update, families[i].TempName(k), families[i].Name(k));
+      }
     }
     if (after_each) after_each(k, k);
   }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/journaled_update.h"
 #include "platform/file_system.h"
 #include "reorder/folder_names.h"
 
@@ -57,12 +58,15 @@ RenumberPlan CheckRenumbering(FileSystem& fs, const std::vector<NumberedFiles>& 
 // (second pass).
 using RenumberProgress = std::function<void(int old_number, int new_number)>;
 
-void MoveToTemporaryNames(FileSystem& fs, const std::vector<NumberedFiles>& families,
-                          const RenumberPlan& plan,
-                          const std::vector<uint16_t>& new_position, int last,
-                          const RenumberProgress& before_each = {});
-void MoveFromTemporaryNames(FileSystem& fs, const std::vector<NumberedFiles>& families,
-                            const RenumberPlan& plan, int last,
-                            const RenumberProgress& after_each = {});
+// Both passes as a step of a journaled update. After the first pass the
+// folders of the files that moved are flushed and the journal is marked
+// with `mark`: a second run must know which pass it finishes, since a file
+// of the first pass that has moved looks like one of the second that has
+// not. Finishing an interrupted update, a rename already done is skipped.
+void RenumberFilesStep(FileSystem& fs, JournaledUpdate& update, uint16_t mark,
+                       const std::vector<NumberedFiles>& families, const RenumberPlan& plan,
+                       const std::vector<uint16_t>& new_position, int last,
+                       const RenumberProgress& before_each = {},
+                       const RenumberProgress& after_each = {});
 
 }  // namespace pelk

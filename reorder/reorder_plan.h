@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "common/journaled_update.h"
 #include "platform/file_system.h"
 #include "reorder/file_db_renumber.h"
 #include "reorder/renumber_files.h"
@@ -73,8 +75,19 @@ struct ReorderPlan {
 // lines to `out`: PCORDER renames in two passes ("Renaming: k -> n", a dot
 // per number), rewrites pelkbmsg.cfg and renumbers pelkfil.dat, then the
 // reminder; PFORDER renumbers pelkfil.dat (with its counter), rewrites
-// pelkfil.cfg, rebuilds the index and renames, then "Done.".
+// pelkfil.cfg, rebuilds the index and renames, then "Done.". The plan goes
+// into the journal before the first change (common/journaled_update.h), so
+// a crash, kill or failure part-way is finished by the next run.
 void ApplyReorderPlan(FileSystem& fs, const ReorderPlan& plan, std::ostream& out);
+
+// Finishes the update of an interrupted PCORDER or PFORDER from its
+// journal, writing nothing.
+void FinishReorder(FileSystem& fs, JournaledUpdate& update);
+
+// The part of the plan that the update reads, as the journal keeps it (the
+// dry run's figures stay out).
+std::vector<uint8_t> EncodeReorderPlan(const ReorderPlan& plan);
+ReorderPlan DecodeReorderPlan(std::span<const uint8_t> body);
 
 // What the update would do, for --dry-run: each file whose name changes
 // (old -> new), each list line that changes, and the number of pelkfil.dat

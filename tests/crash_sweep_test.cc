@@ -133,7 +133,11 @@ TEST(CrashSweepTest, AJournaledUpdateAlwaysEndsWholeAfterTheNextRun) {
   // The command again: every crash ends in the finished board.
   CrashSummary again = RunCrashSweep(ToyPlan(Toy::kCorrect, false));
   EXPECT_GT(again.operations, 20);
-  EXPECT_EQ(again.crashes, 2 * again.operations + 1);
+  // A crash after an operation that leaves the disk as it was is the crash
+  // before it, and is not tried twice; the rest are, as a kill and a power
+  // cut (and a power cut after the last operation).
+  EXPECT_GT(again.crashes, again.operations);
+  EXPECT_LT(again.crashes, 2 * again.operations + 1);
   EXPECT_EQ(again.finished, again.crashes);
 
   // A next run that only finishes a journal: a crash before the journal
@@ -220,13 +224,13 @@ CrashPlan ReorderPlan(const std::string& name, const std::string& source) {
   return plan;
 }
 
-TEST(CrashSweepTest, DISABLED_Pcorder) {
+TEST(CrashSweepTest, Pcorder) {
   testing::TempDir source;
   testing::BuildReorderBoard(source.path(), 24, 3);
   RunCrashSweep(ReorderPlan("PCORDER", source.path()));
 }
 
-TEST(CrashSweepTest, DISABLED_Pforder) {
+TEST(CrashSweepTest, Pforder) {
   testing::TempDir source;
   testing::BuildReorderBoard(source.path(), 24, 4);
   RunCrashSweep(ReorderPlan("PFORDER", source.path()));

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <iostream>
-#include <optional>
+#include <set>
 
 #include "platform/crash_model.h"
 #include "platform/fault_file_system.h"
@@ -39,13 +39,30 @@ struct NextRun {
   Tree tree;
 };
 
+// Every run here has a crash model attached, applied or not: its flushes go
+// to the model, so that the sweep's hundreds of runs never wait for the
+// disk (nor flush other programs' data with it).
 NextRun RunNext(const CrashPlan& plan, const std::string& dir) {
   HostFileSystem host(dir);
   host.SetToday(kSweepToday);
+  CrashModel model(host, dir);
+  FaultFileSystem fs(host);
+  fs.AttachCrashModel(&model);
   NextRun next;
-  next.code = plan.next_run(host, next.out);
+  next.code = plan.next_run(fs, next.out);
   next.tree = SnapshotTree(dir);
   return next;
+}
+
+// Operations that leave the disk as it was: a crash right after one of them
+// finds what a crash right before it found, so the sweep skips that point.
+bool LeavesTheDiskAsItWas(const std::string& log_line) {
+  std::string op = log_line.substr(log_line.find(' ') + 1);
+  op = op.substr(0, op.find(' '));
+  static const std::set<std::string> kNoEffect = {"open",   "read",   "size",   "seek",
+                                                  "position", "close", "exists", "find",
+                                                  "list",   "resolve", "lock"};
+  return kNoEffect.count(op) > 0;
 }
 
 std::string LastLine(std::string out) {
@@ -64,7 +81,9 @@ CrashSummary SweepCrashes(const CrashPlan& plan) {
   {
     HostFileSystem host(board.dir());
     host.SetToday(kSweepToday);
+    CrashModel model(host, board.dir());
     FaultFileSystem counter(host);
+    counter.AttachCrashModel(&model);
     counter.set_logging(true);
     std::string out;
     int code = plan.run(counter, out);
@@ -84,6 +103,7 @@ CrashSummary SweepCrashes(const CrashPlan& plan) {
   }
 
   for (long k = 1; k <= summary.operations + 1; ++k) {
+    if (k > 1 && LeavesTheDiskAsItWas(log[k - 2])) continue;
     for (bool power_cut : {true, false}) {
       // A kill after the last operation is the uninterrupted run.
       if (!power_cut && k > summary.operations) continue;
@@ -91,15 +111,16 @@ CrashSummary SweepCrashes(const CrashPlan& plan) {
       board.Rebuild();
       HostFileSystem host(board.dir());
       host.SetToday(kSweepToday);
-      std::optional<CrashModel> model;
-      if (power_cut) model.emplace(host, board.dir());
+      // Without Apply() the model's part is only to take the flushes: a
+      // kill keeps everything written.
+      CrashModel model(host, board.dir());
       FaultFileSystem faulty(host);
       faulty.set_logging(true);
-      faulty.AttachCrashModel(model ? &*model : nullptr);
+      faulty.AttachCrashModel(&model);
       faulty.CrashAt(k);
       std::string out;
       plan.run(faulty, out);
-      if (model) model->Apply();
+      if (power_cut) model.Apply();
       std::vector<std::string> done(faulty.log().begin(),
                                     faulty.log().begin() + std::min<long>(k - 1, faulty.log().size()));
       const Tree survived = SnapshotTree(board.dir());

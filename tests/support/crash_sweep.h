@@ -12,7 +12,9 @@
 // run. When the plan says the crash came before the update's point of no
 // return, the untouched board followed by the next run is expected instead.
 // On a board where the next run changes nothing, these are simply the
-// uninterrupted result and the untouched board.
+// uninterrupted result and the untouched board. A crash right after an
+// operation that leaves the disk as it was (an open, a read, a lookup) finds
+// what the crash before it found, and is not tried again.
 #pragma once
 
 #include <functional>
