@@ -1,8 +1,10 @@
 // pelkutls: the maintenance utility of the PELK bulletin-board system.
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
 #include "app/startup.h"
+#include "common/board_lock.h"
 #include "common/keyboard.h"
 #include "common/terminal_console.h"
 #include "platform/dos_error.h"
@@ -20,7 +22,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto fs = pelk::HostFileSystem::FromEnvironment(std::cerr);
     pelk::ConsoleOpener open_console = [] { return pelk::OpenTerminalConsole(std::cout); };
-    return pelk::RunProgram(args, *fs, std::cout, open_console, std::cerr, &std::cin);
+    return pelk::RunProgram(args, *fs, std::cout, open_console, std::cerr, &std::cin,
+                            pelk::LockWaitSeconds(std::getenv("PELK_LOCK_WAIT")));
   } catch (const pelk::DosError& e) {
     std::cout << e.Report() << std::endl;
     return e.code();

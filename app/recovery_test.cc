@@ -9,6 +9,8 @@
 #include "formats/journal_body.h"
 #include "platform/dos_error.h"
 #include "platform/host_file_system.h"
+#include "tests/support/fault_sweep.h"
+#include "tests/support/reliability_boards.h"
 #include "tests/support/temp_dir.h"
 
 namespace pelk {
@@ -146,6 +148,44 @@ TEST(RecoveryTest, TheReordersAndPt2pEndAfterFinishingTheOthersGoOn) {
     EXPECT_NE(r.err.find("is finished"), std::string::npos) << r.err;
     EXPECT_FALSE(FileExists(dir / kJournalName));
   }
+}
+
+TEST(RecoveryTest, ARunThatChangesNothingLeavesTheJournalAndSaysSo) {
+  TempDir dir;
+  testing::BuildReorderBoard(dir.path(), 24, 2);
+  WriteFile(dir / kJournalName, PupdateJournal());
+  for (const char* option : {"--list", "--dry-run"}) {
+    SCOPED_TRACE(option);
+    auto before = testing::SnapshotTree(dir.path());
+    Outcome r = RunIn(dir, {"PFORDER", option});
+    EXPECT_EQ(r.code, 95);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("an interrupted PUPDATE run left its journal"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(testing::SnapshotTree(dir.path()), before);
+  }
+}
+
+TEST(RecoveryTest, OneRunAtATimeChangesTheBoard) {
+  TempDir dir;
+  WriteText(dir / "pelkcfg.1", "old");
+  WriteFile(dir / kJournalName, PupdateJournal());
+  HostFileSystem holder(dir.path());
+  auto lock = holder.TryLock("");
+  ASSERT_TRUE(lock);
+  // Another run holds the board: this one waits no longer than it is told,
+  // and neither finishes the journal nor upgrades anything.
+  HostFileSystem fs(dir.path());
+  std::ostringstream out, err;
+  int code = RunProgram({"PUPDATE", "H"}, fs, out, {}, err, nullptr, 0);
+  EXPECT_EQ(code, 96);
+  EXPECT_NE(err.str().find("waiting"), std::string::npos) << err.str();
+  EXPECT_TRUE(FileExists(dir / kJournalName));
+  EXPECT_EQ(ReadText(dir / "pelkcfg.1"), "old");
+  // Once it is free, the next run goes ahead.
+  lock.reset();
+  EXPECT_EQ(RunIn(dir, {"PUPDATE", "H"}).code, 16);
+  EXPECT_FALSE(FileExists(dir / kJournalName));
 }
 
 }  // namespace

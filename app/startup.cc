@@ -3,6 +3,7 @@
 #include <streambuf>
 
 #include "app/recovery.h"
+#include "common/board_lock.h"
 #include "common/node_startup.h"
 #include "common/text.h"
 #include "convert/pt2p.h"
@@ -71,30 +72,35 @@ bool StartUp(Context& ctx, ReorderOptions& reorder) {
     WriteUsage(ctx.out);
     throw ProgramExit(1);
   }
-  // An update that a crash or kill cut short is finished first; PT2P and
-  // the reorders end there (run again to start anew).
-  if (FinishInterruptedUpdate(ctx) &&
-      (ctx.CommandState == kStatePt2p || ctx.CommandState == kStatePcorder ||
-       ctx.CommandState == kStatePforder)) {
+  const bool reorders =
+      ctx.CommandState == kStatePcorder || ctx.CommandState == kStatePforder;
+  if (reorders) reorder = ReadReorderOptions(ctx);
+  if (reorders && reorder.ChangesNothing()) {
+    // Nothing is locked, finished or written.
+    RefuseWhileUpdatePending(ctx);
+    return CheckNodeStartUp(ctx);
+  }
+  // One run at a time changes the board; an update that a crash or kill cut
+  // short is finished first, and PT2P and the reorders end there (run again
+  // to start anew).
+  ctx.board_lock = LockBoard(ctx.fs, ctx.err, ctx.lock_wait_seconds);
+  if (FinishInterruptedUpdate(ctx) && (ctx.CommandState == kStatePt2p || reorders)) {
     throw ProgramExit(0);
   }
   if (ctx.CommandState == kStatePt2p || ctx.CommandState == kStatePupdate) {
     return true;
-  }
-  if (ctx.CommandState == kStatePcorder || ctx.CommandState == kStatePforder) {
-    reorder = ReadReorderOptions(ctx);
-    if (reorder.ChangesNothing()) return CheckNodeStartUp(ctx);
   }
   return NodeStartUp(ctx);
 }
 
 int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
                std::ostream& real_out, const ConsoleOpener& open_console,
-               std::ostream& err, std::istream* in) {
+               std::ostream& err, std::istream* in, int lock_wait_seconds) {
   LineTrackingBuf tracking(real_out.rdbuf());
   std::ostream out(&tracking);
   Context ctx{fs, out, args, err};
   ctx.in = in;
+  ctx.lock_wait_seconds = lock_wait_seconds;
   ctx.open_console = open_console;
   ReorderOptions reorder;
   int code = 0;

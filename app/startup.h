@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/board_lock.h"
 #include "common/console.h"
 #include "common/context.h"
 #include "platform/file_system.h"
@@ -34,9 +35,12 @@ bool StartUp(Context& ctx, ReorderOptions& reorder);
 
 // `err` (standard error) gets what the program adds to the commands' own
 // output; without it that is dropped. `in` is standard input (an order
-// given as "-"). The console is opened only for the list editor.
+// given as "-"). The console is opened only for the list editor. A run that
+// changes the board waits up to `lock_wait_seconds` for another that holds
+// its lock.
 int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
                std::ostream& out, const ConsoleOpener& open_console,
-               std::ostream& err = NullStream(), std::istream* in = nullptr);
+               std::ostream& err = NullStream(), std::istream* in = nullptr,
+               int lock_wait_seconds = kDefaultLockWaitSeconds);
 
 }  // namespace pelk

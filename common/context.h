@@ -4,6 +4,7 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ struct Context {
   // Opens the list editor's console (PCORDER, PFORDER): asked for right
   // before the editor, and the console is given back right after it.
   ConsoleOpener open_console;
+  // The board's lock (common/board_lock.h), held by a run that changes the
+  // board while it changes it; how long a run waits for it.
+  std::unique_ptr<Lock> board_lock;
+  int lock_wait_seconds = 60;
 };
 
 }  // namespace pelk

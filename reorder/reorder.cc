@@ -1,5 +1,7 @@
 #include "reorder/reorder.h"
 
+#include "app/recovery.h"
+#include "common/board_lock.h"
 #include "common/cp437.h"
 #include "common/terminal_console.h"
 #include "platform/dos_error.h"
@@ -22,6 +24,9 @@ std::vector<uint16_t> EditOrder(Context& ctx, const std::vector<std::string>& it
   // Everything written so far goes to the terminal before the editor takes
   // it over, and stays there once the editor gives it back.
   ctx.out.flush();
+  // Other runs may change the board while the sysop edits; it is locked
+  // again, and checked again, before the update.
+  ctx.board_lock.reset();
   std::unique_ptr<Console> console;
   if (ctx.open_console) console = ctx.open_console();
   if (!console) {
@@ -33,6 +38,17 @@ std::vector<uint16_t> EditOrder(Context& ctx, const std::vector<std::string>& it
       RunDragList(items, layout.column, layout.width, subject.capacity, *console);
   // The terminal is given back before anything else is written.
   console.reset();
+  ctx.board_lock = LockBoard(ctx.fs, ctx.err, ctx.lock_wait_seconds);
+  // A run that a crash cut short while the editor was open is finished
+  // first; the board then is not the one the order was chosen on.
+  if (auto finished = FinishInterruptedUpdate(ctx)) {
+    ctx.err << "pelkutls: the order you chose was not applied, since the board changed "
+               "while the editor was open; run "
+            << (subject.capacity == kConferenceCapacity ? "PCORDER" : "PFORDER")
+            << " again.\n";
+    ctx.err.flush();
+    throw ProgramExit(0);
+  }
   return order;
 }
 

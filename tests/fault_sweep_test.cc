@@ -88,7 +88,7 @@ TEST(FaultSweepTest, Pupdate) {
                                    "createfresh", "create", "write", "sync", "syncdir", "lock",
                                    "syncall", "replace", "erase"}));
   // A failing open of the journal reads as "no journal": the only one.
-  EXPECT_EQ(summary.absorbed_operations, (std::vector<std::string>{"1 open pelkutls.jnl"}));
+  EXPECT_EQ(summary.absorbed_operations, (std::vector<std::string>{"2 open pelkutls.jnl"}));
 }
 
 // A file that the nodes share, as a link (`linked` -> `target`) or as a

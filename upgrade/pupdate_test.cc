@@ -341,16 +341,21 @@ TEST(PupdateTest, AFailingOperationNeverLeavesACutFileAndTheNextRunFinishes) {
     WriteFile(dir / "pelkcfg.1", one);
     WriteFile(dir / "pelkcfg.2", two);
   };
-  long operations = 0;
+  long operations = 0, journal_probe = 0;
   {
     TempDir dir;
     set_up(dir);
     HostFileSystem host(dir.path());
     FaultFileSystem fs(host);
+    fs.set_logging(true);
     ASSERT_EQ(Pupdate(fs, "D").code, 0);
     operations = fs.operations();
+    for (size_t i = 0; i < fs.log().size() && journal_probe == 0; ++i) {
+      if (fs.log()[i].ends_with(" open pelkutls.jnl")) journal_probe = static_cast<long>(i) + 1;
+    }
   }
   ASSERT_GT(operations, 10);
+  ASSERT_GT(journal_probe, 0);
 
   int first_done_only = 0, finished_by_next_run = 0;
   for (long k = 1; k <= operations; ++k) {
@@ -363,8 +368,8 @@ TEST(PupdateTest, AFailingOperationNeverLeavesACutFileAndTheNextRunFinishes) {
 
     RunResult r = Pupdate(fs, "D");
 
-    // The first operation looks for a journal: failing, it reads as none.
-    if (k > 1) {
+    // One operation looks for a journal: failing, it reads as none.
+    if (k != journal_probe) {
       EXPECT_NE(r.code, 0);
       EXPECT_NE(r.out.find("Runtime error "), std::string::npos) << r.out;
     }
