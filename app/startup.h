@@ -23,11 +23,19 @@ namespace pelk {
 // ProgramExit when no usable terminal is there.
 using ConsoleOpener = std::function<std::unique_ptr<Console>()>;
 
+// The program's version ("1.0.0"), from the build.
+extern const char* const kVersion;
+
 // Writes the usage screen.
 void WriteUsage(std::ostream& out);
+// Writes what the usage screen lists after its own lines: the node start-up
+// form, CHECK, the options and where to read more.
+void WriteUsageAdditions(std::ostream& out);
 
 // Parses the command line into ctx.CommandState and ctx.ConfigSuffix; for an
-// unrecognised command writes the usage screen and throws ProgramExit(1).
+// unrecognised command writes the usage screen (its additions to ctx.err)
+// and throws ProgramExit(1); for --help, -h, help or /? the whole screen to
+// ctx.out and for --version one line, then ProgramExit(0).
 // For the reorder commands opens the console before anything is touched.
 // Returns false when the configuration file cannot be opened.
 bool StartUp(Context& ctx, const ConsoleOpener& open_console,

@@ -1,12 +1,13 @@
 // A FileSystem that wraps another and makes one chosen operation fail, for
 // fault-injection tests. Every call counts as one operation: the file-system
-// calls (open, create, rename, replace, remove, find, exists, sync-all,
-// sync-dir, lock) and the calls on files opened through it (read, write,
-// seek, position, size, truncate, sync, close). Operation k (counted from 1)
-// throws DosError with the chosen error number, or with the number that fits
-// the operation: 2 for open, 5 for create, rename, replace and remove, 3 for
-// find and exists, 100 for reads, 101 for writes, truncate, sync, sync-all,
-// sync-dir and close, 25 for seeks, 31 for locks. A failing write first
+// calls (open, create, rename, replace, remove, find, exists, check of a
+// name to create, sync-all, sync-dir, lock) and the calls on files opened
+// through it (read, write, seek, position, size, truncate, sync, close).
+// Operation k (counted from 1) throws DosError with the chosen error number,
+// or with the number that fits the operation: 2 for open, 5 for create,
+// check, rename, replace and remove, 3 for find and exists, 100 for reads,
+// 101 for writes, truncate, sync, sync-all, sync-dir and close, 25 for
+// seeks, 31 for locks. A failing write first
 // writes half of its bytes, as a disk that fills up does.
 #pragma once
 
@@ -43,6 +44,9 @@ class FaultFileSystem : public FileSystem {
   void SyncDir(const std::string& dir) override;
   std::unique_ptr<Lock> TryLock(const std::string& path) override;
   bool Exists(const std::string& path) override;
+  void CheckCreatable(const std::string& path, const char* operation) override;
+  // Not a file operation: not counted, never fails.
+  std::string HostPath(const std::string& path) override { return base_.HostPath(path); }
 
   // Counts one operation; true when it is the one that must fail.
   bool Step(const char* operation, const std::string& path);

@@ -44,6 +44,8 @@ class HostFileSystem : public FileSystem {
   void SyncDir(const std::string& dir) override;
   std::unique_ptr<Lock> TryLock(const std::string& path) override;
   bool Exists(const std::string& path) override;
+  void CheckCreatable(const std::string& path, const char* operation) override;
+  std::string HostPath(const std::string& path) override;
 
   // Where a DOS path leads on the host: the host folder (which exists), the
   // name in it as the program spelled it, and the host spelling of an

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/config_file.h"
 #include "common/replace_file.h"
 #include "common/temp_names.h"
 #include "common/text.h"
@@ -98,6 +99,8 @@ bool UpgradeFile(Context& ctx, const std::string& name, char step,
       file->Close();
       ctx.out << "Skipped " << name << ": it holds " << size << " bytes, step "
               << step << " expects " << group.first << "; file left unchanged.\n";
+      ctx.out.flush();
+      ctx.err << ConfigLayoutHint(name, size) << "\n";
       return false;
     }
     file->ReadExact(std::span(record).first(group.first));
@@ -115,13 +118,20 @@ void RunPupdate(Context& ctx) {
   const VersionGroup& group = *GroupOfStep(step);
   bool any_refused = false;
   PendingReplacements pending(ctx.fs);
-  for (const std::string& name : ctx.fs.Find("", "pelkcfg.*")) {
+  std::vector<std::string> names = ctx.fs.Find("", "pelkcfg.*");
+  for (const std::string& name : names) {
     ctx.out << "Updating: " << name << "\n";
     ctx.out.flush();
     if (!UpgradeFile(ctx, name, step, group, pending)) any_refused = true;
   }
   pending.Commit();
   ctx.out << "Done.\n";
+  if (names.empty()) {
+    ctx.out.flush();
+    ctx.err << "There is no pelkcfg.* file in " << ctx.fs.HostPath("")
+            << " (the current folder): nothing was upgraded.\n"
+            << "Run PUPDATE in the folder that holds the node's configuration files.\n";
+  }
   if (any_refused) throw ProgramExit(kExitFilesRefused);
 }
 
