@@ -50,6 +50,14 @@ std::array<int16_t, 2> TaviMessage::PartiesOf(std::span<const uint8_t> b) {
   return {GetI16(b, kSender), GetI16(b, kAddressee)};
 }
 
+int16_t TaviMessage::NumberOf(std::span<const uint8_t> b) { return GetI16(b, kNumber); }
+
+Real48 TaviMessage::TextPosOf(std::span<const uint8_t> b) {
+  Real48 r;
+  std::copy_n(b.begin() + kTextPos, r.size(), r.begin());
+  return r;
+}
+
 void TaviMessage::Decode(std::span<const uint8_t> b, TaviMessage& m) {
   m.Number = GetI16(b, kNumber);
   m.FirstFlag = GetU8(b, kFirstFlag);

@@ -36,6 +36,9 @@ struct TaviMessage {
   static void Decode(std::span<const uint8_t> bytes, TaviMessage& m);
   // Sender and addressee of an encoded record, without decoding the rest.
   static std::array<int16_t, 2> PartiesOf(std::span<const uint8_t> bytes);
+  // The same for the message number and the text position.
+  static int16_t NumberOf(std::span<const uint8_t> bytes);
+  static Real48 TextPosOf(std::span<const uint8_t> bytes);
 };
 
 // The value of a 48-bit real truncated toward zero, or nothing when its

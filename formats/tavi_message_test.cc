@@ -56,6 +56,9 @@ TEST(TaviMessageTest, FieldsLieAtTheirOffsets) {
   EXPECT_EQ(m.TextLen, 0x1234);
   EXPECT_EQ(m.TextPos, (Real48{0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5}));
   EXPECT_EQ(m.Encode(), b);
+  EXPECT_EQ(TaviMessage::NumberOf(b), m.Number);
+  EXPECT_EQ(TaviMessage::PartiesOf(b), (std::array<int16_t, 2>{m.Sender, m.Addressee}));
+  EXPECT_EQ(TaviMessage::TextPosOf(b), m.TextPos);
 }
 
 }  // namespace

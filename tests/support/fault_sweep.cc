@@ -46,7 +46,7 @@ constexpr Date kToday{1992, 1, 15, 3};
 // The error number FaultFileSystem throws for an operation of the log.
 int FittingError(const std::string& operation) {
   static const std::map<std::string, int> numbers = {
-      {"open", 2},      {"create", 5},  {"rename", 5},    {"replace", 5},
+      {"open", 2},      {"create", 5},  {"check", 5},     {"rename", 5},    {"replace", 5},
       {"remove", 5},    {"find", 3},    {"exists", 3},    {"read", 100},
       {"size", 100},    {"write", 101}, {"truncate", 101}, {"sync", 101},
       {"close", 101},   {"syncall", 101}, {"seek", 25}, {"position", 25},
