@@ -25,17 +25,19 @@ void WriteConversionSummary(std::ostream& out, const Pt2pPlan& plan,
     messages += c.messages;
     placeholders += c.placeholders;
   }
+  const uint64_t users = plan.users_converted.value_or(0);
+  const uint64_t files = plan.files_converted.value_or(0);
   out << "PT2P dry run: every check passed; nothing has been changed.\n\n"
       << "TAVI installation: " << plan.config_path << ", board \"" << plan.tavi.BbsName
       << "\", main folder " << Folder(dir) << "\n"
-      << "Users:        " << plan.tavi_users << " in users.dat: " << plan.users_converted
-      << " converted, " << plan.tavi_users - plan.users_converted << " skipped\n"
+      << "Users:        " << plan.tavi_users << " in users.dat: " << users << " converted, "
+      << plan.tavi_users - users << " skipped\n"
       << "Conferences:  " << high + 1 << " (0 to " << high << "): "
       << Count(messages, "message", "messages") << ", "
       << Count(messages + placeholders, "header", "headers") << " with "
       << Count(placeholders, "placeholder", "placeholders") << "\n"
-      << "File entries: " << plan.file_entries << " in fildir: " << plan.files_converted
-      << " converted, " << plan.file_entries - plan.files_converted << " skipped; "
+      << "File entries: " << plan.file_entries << " in fildir: " << files << " converted, "
+      << plan.file_entries - files << " skipped; "
       << Count(static_cast<uint64_t>(plan.high_file_area()) + 1, "file area", "file areas")
       << " (0 to " << plan.high_file_area() << ")\n\n"
       << "Texts it would rename, and the headers it would write beside them:\n";

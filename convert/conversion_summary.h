@@ -14,8 +14,9 @@
 
 namespace pelk {
 
-// `existing_board`: the board name in a pelkcfg.1 that is in the current
-// folder already, when it could be read.
+// `plan` comes from a scan that counted everything. `existing_board`: the
+// board name in a pelkcfg.1 that is in the current folder already, when it
+// could be read.
 void WriteConversionSummary(std::ostream& out, const Pt2pPlan& plan,
                             const std::optional<std::string>& existing_board);
 

@@ -37,14 +37,12 @@ DosError TextPositionError(const std::string& source, int number) {
                   "text position of message " + IntToStr(number) + " out of range");
 }
 
-void CheckMessageRecord(std::span<const uint8_t> record, size_t users,
-                        const std::string& users_path, const std::string& source) {
+void ThrowMessageRecordError(std::span<const uint8_t> record, size_t users,
+                             const std::string& users_path, const std::string& source) {
   for (int16_t party : TaviMessage::PartiesOf(record)) {
     if (!IsKnownParty(party, users)) throw NoSuchUserError(users_path, party, source);
   }
-  if (!TruncReal48(TaviMessage::TextPosOf(record))) {
-    throw TextPositionError(source, TaviMessage::NumberOf(record));
-  }
+  throw TextPositionError(source, TaviMessage::NumberOf(record));
 }
 
 MessageBaseConverter::MessageBaseConverter(const TaviUsers& users,

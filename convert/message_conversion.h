@@ -62,11 +62,26 @@ DosError NoSuchUserError(const std::string& users_path, int tavi_number,
                          const std::string& source);
 // The error for a text position of 2^31 or more.
 DosError TextPositionError(const std::string& source, int number);
+// Throws the first error the conversion of the record meets.
+[[noreturn]] void ThrowMessageRecordError(std::span<const uint8_t> record, size_t users,
+                                          const std::string& users_path,
+                                          const std::string& source);
+// Whether the conversion of an encoded message record goes through: its
+// sender and addressee known, its text position in range.
+inline bool MessageRecordConverts(std::span<const uint8_t> record, size_t users) {
+  auto [from, to] = TaviMessage::PartiesOf(record);
+  return IsKnownParty(from, users) && IsKnownParty(to, users) &&
+         Real48FitsInt32(TaviMessage::TextPosExponentOf(record));
+}
 // Checks an encoded message record of `source` as its conversion will, in
 // the same order (sender, addressee, text position), and throws the same
 // error, without building anything.
-void CheckMessageRecord(std::span<const uint8_t> record, size_t users,
-                        const std::string& users_path, const std::string& source);
+inline void CheckMessageRecord(std::span<const uint8_t> record, size_t users,
+                               const std::string& users_path, const std::string& source) {
+  if (!MessageRecordConverts(record, users)) {
+    ThrowMessageRecordError(record, users, users_path, source);
+  }
+}
 
 // Converts the messages of one conference, in file order, into the headers
 // to write. `source` names the file for error reports.

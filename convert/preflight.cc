@@ -39,7 +39,7 @@ RecordFile OpenRecordFile(FileSystem& fs, const std::string& path, size_t record
   return r;
 }
 
-void ScanUsers(FileSystem& fs, std::ostream& out, Pt2pPlan& plan) {
+void ScanUsers(FileSystem& fs, std::ostream& out, Pt2pPlan& plan, bool count) {
   RecordFile users = OpenRecordFile(fs, InDir(plan.tavi.MainDir, TaviUsersName()),
                                     TaviUserRecord::kSize);
   if (users.records > kMaxTaviUsers) {
@@ -47,10 +47,13 @@ void ScanUsers(FileSystem& fs, std::ostream& out, Pt2pPlan& plan) {
                     IntToStr(static_cast<int32_t>(users.records)) + " users, more than 16384.");
   }
   plan.tavi_users = users.records;
-  RecordReader in(*users.file, TaviUserRecord::kSize);
-  for (auto record = in.Next(); !record.empty(); record = in.Next()) {
-    auto [name_byte4, byte169] = TaviUserRecord::MarksOf(record);
-    if (!IsSkippedTaviUser(name_byte4, byte169)) ++plan.users_converted;
+  if (count) {
+    plan.users_converted = 0;
+    RecordReader in(*users.file, TaviUserRecord::kSize);
+    for (auto record = in.Next(); !record.empty(); record = in.Next()) {
+      auto [name_byte4, byte169] = TaviUserRecord::MarksOf(record);
+      if (!IsSkippedTaviUser(name_byte4, byte169)) ++*plan.users_converted;
+    }
   }
   users.file->Close();
 }
@@ -70,14 +73,17 @@ void ScanConference(FileSystem& fs, const Pt2pPlan& plan, int c, Pt2pPlan::Confe
   messages.file->Close();
 }
 
-void ScanFileDirectory(FileSystem& fs, Pt2pPlan& plan) {
+void ScanFileDirectory(FileSystem& fs, Pt2pPlan& plan, bool count) {
   RecordFile entries = OpenRecordFile(fs, InDir(plan.tavi.MainDir, TaviFileDirectoryName()),
                                       TaviFileEntry::kSize);
   plan.file_entries = entries.records;
-  RecordReader in(*entries.file, TaviFileEntry::kSize);
-  for (auto record = in.Next(); !record.empty(); record = in.Next()) {
-    auto [used, area] = TaviFileEntry::UseOf(record);
-    if (IsConvertedEntry(used, area)) ++plan.files_converted;
+  if (count) {
+    plan.files_converted = 0;
+    RecordReader in(*entries.file, TaviFileEntry::kSize);
+    for (auto record = in.Next(); !record.empty(); record = in.Next()) {
+      auto [used, area] = TaviFileEntry::UseOf(record);
+      if (IsConvertedEntry(used, area)) ++*plan.files_converted;
+    }
   }
   entries.file->Close();
 }
@@ -133,7 +139,7 @@ TaviConfig ReadTaviConfig(FileSystem& fs, const std::string& path) {
 }
 
 Pt2pPlan ScanInstallation(FileSystem& fs, std::ostream& out, const std::string& config_path,
-                          const TaviConfig& tavi) {
+                          const TaviConfig& tavi, bool count_all) {
   if (tavi.HighConference >= TaviConfig::kConferences) {
     Refuse(out, "Cannot convert: the highest conference is " +
                     IntToStr(tavi.HighConference) + ", TAVI's tables end at 75.");
@@ -145,12 +151,12 @@ Pt2pPlan ScanInstallation(FileSystem& fs, std::ostream& out, const std::string& 
   Pt2pPlan plan;
   plan.config_path = config_path;
   plan.tavi = tavi;
-  ScanUsers(fs, out, plan);
+  ScanUsers(fs, out, plan, count_all);
   plan.conferences.resize(static_cast<size_t>(plan.high_conference()) + 1);
   for (int c = 0; c <= plan.high_conference(); ++c) {
     ScanConference(fs, plan, c, plan.conferences[c]);
   }
-  ScanFileDirectory(fs, plan);
+  ScanFileDirectory(fs, plan, count_all);
   return plan;
 }
 

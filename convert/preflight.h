@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,15 +38,17 @@ constexpr int kExitBeyondTaviLimits = 9;
 struct Pt2pPlan {
   std::string config_path;  // TAVI's configuration file, as given
   TaviConfig tavi;
-  uint64_t tavi_users = 0;       // records of users.dat
-  uint64_t users_converted = 0;  // of them taken over
+  uint64_t tavi_users = 0;  // records of users.dat
+  // Of them taken over; counted only for a summary.
+  std::optional<uint64_t> users_converted;
   struct Conference {
     uint64_t messages = 0;      // records of message.NN
     uint64_t placeholders = 0;  // headers written for missing numbers
   };
   std::vector<Conference> conferences;  // 0 to the highest conference
-  uint64_t file_entries = 0;     // entries of fildir
-  uint64_t files_converted = 0;  // of them in use
+  uint64_t file_entries = 0;  // entries of fildir
+  // Of them in use; counted only for a summary.
+  std::optional<uint64_t> files_converted;
   // Files that exist already and that the run writes anew, in the order it
   // reaches them (found by CheckBeforeFirstChange).
   std::vector<std::string> replaced;
@@ -58,8 +61,12 @@ struct Pt2pPlan {
 // file holds less than one record).
 TaviConfig ReadTaviConfig(FileSystem& fs, const std::string& path);
 
+// With `count_all`, also reads users.dat and fildir through, to count the
+// users taken over and the entries in use for a summary; the check itself
+// needs only their sizes, and the messages, which it reads anyway, are
+// counted always.
 Pt2pPlan ScanInstallation(FileSystem& fs, std::ostream& out, const std::string& config_path,
-                          const TaviConfig& tavi);
+                          const TaviConfig& tavi, bool count_all);
 void CheckBeforeFirstChange(FileSystem& fs, Pt2pPlan& plan);
 
 }  // namespace pelk

@@ -144,7 +144,7 @@ TEST(InstallationCheckTest, ScanCountsWhatTheConversionWrites) {
   MakeSmallInstallation(t);
   HostFileSystem fs(t.dir.path());
   std::ostringstream out;
-  Pt2pPlan plan = ScanInstallation(fs, out, "tavi.cfg", ReadTaviConfig(fs, "tavi.cfg"));
+  Pt2pPlan plan = ScanInstallation(fs, out, "tavi.cfg", ReadTaviConfig(fs, "tavi.cfg"), true);
   EXPECT_EQ(plan.tavi_users, 3u);
   EXPECT_EQ(plan.users_converted, 2u);
   ASSERT_EQ(plan.conferences.size(), 2u);
@@ -158,8 +158,9 @@ TEST(InstallationCheckTest, ScanCountsWhatTheConversionWrites) {
   // The scan reads no text and no output: it passes again once the texts
   // carry their new names, as a run that finishes a conversion needs.
   std::filesystem::rename(t.Main("mtext.00"), t.Main("msgtext.000"));
-  Pt2pPlan again = ScanInstallation(fs, out, "tavi.cfg", plan.tavi);
-  EXPECT_EQ(again.users_converted, 2u);
+  Pt2pPlan again = ScanInstallation(fs, out, "tavi.cfg", plan.tavi, false);
+  EXPECT_EQ(again.conferences[0].placeholders, 2u);
+  EXPECT_FALSE(again.users_converted.has_value());
   EXPECT_THROW(CheckBeforeFirstChange(fs, again), DosError);
 }
 
@@ -168,7 +169,7 @@ TEST(InstallationCheckTest, NotesTheExistingFilesItWouldReplace) {
   MakeSmallInstallation(t);
   HostFileSystem fs(t.dir.path());
   std::ostringstream out;
-  Pt2pPlan plan = ScanInstallation(fs, out, "tavi.cfg", ReadTaviConfig(fs, "tavi.cfg"));
+  Pt2pPlan plan = ScanInstallation(fs, out, "tavi.cfg", ReadTaviConfig(fs, "tavi.cfg"), false);
   CheckBeforeFirstChange(fs, plan);
   EXPECT_TRUE(plan.replaced.empty());
 

@@ -167,7 +167,7 @@ void RunPt2p(Context& ctx) {
   TaviConfig tavi = ReadTaviConfig(ctx.fs, config_path);
   Pt2pPlan plan;
   try {
-    plan = ScanInstallation(ctx.fs, ctx.out, config_path, tavi);
+    plan = ScanInstallation(ctx.fs, ctx.out, config_path, tavi, line.dry_run);
     CheckBeforeFirstChange(ctx.fs, plan);
   } catch (DosError& e) {
     ExplainFailedCheck(ctx, config_path, tavi, e);
