@@ -124,20 +124,24 @@ std::string HostRelative(std::string dos_path) {
 }
 
 Summary Parse(const std::string& text) {
+  static const std::regex users(R"(Users: +(\d+) in users.dat: (\d+) converted, (\d+) skipped)");
+  static const std::regex entries(
+      R"(File entries: (\d+) in fildir: (\d+) converted, \d+ skipped; (\d+) file areas? .*)");
+  static const std::regex text_line(R"(  (\S+) -> (\S+): (\d+) messages?(, (\d+) placeholders?)?)");
   Summary s;
   std::smatch m;
   std::istringstream lines(text);
   bool in_replaced = false;
   for (std::string line; std::getline(lines, line);) {
-    if (std::regex_match(line, m, std::regex(R"(Users: +(\d+) in users.dat: (\d+) converted, (\d+) skipped)"))) {
+    if (std::regex_match(line, m, users)) {
       s.users = std::stoull(m[1]);
       s.converted = std::stoull(m[2]);
       s.skipped = std::stoull(m[3]);
-    } else if (std::regex_match(line, m, std::regex(R"(File entries: (\d+) in fildir: (\d+) converted, \d+ skipped; (\d+) file areas? .*)"))) {
+    } else if (std::regex_match(line, m, entries)) {
       s.entries = std::stoull(m[1]);
       s.files = std::stoull(m[2]);
       s.areas = std::stoull(m[3]);
-    } else if (std::regex_match(line, m, std::regex(R"(  (\S+) -> (\S+): (\d+) messages?(, (\d+) placeholders?)?)"))) {
+    } else if (std::regex_match(line, m, text_line)) {
       s.texts.push_back({HostRelative(m[1]), HostRelative(m[2]), std::stoull(m[3]),
                          m[5].matched ? std::stoull(m[5]) : 0});
     } else if (line.rfind("Existing files it would replace (", 0) == 0) {

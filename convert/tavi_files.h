@@ -1,7 +1,8 @@
 // Names of the files the conversion reads and writes: two in the current
-// directory, the rest in the main directory. TAVI names a conference's files with the two-digit form of its
-// number (mtext.07); PELK's names are "0" followed by the same two digits,
-// which is the three-digit form for conferences 0 to 99 (msgtext.007).
+// directory, the rest in the main directory. TAVI names a conference's files
+// with the two-digit form of its number (mtext.07); PELK's names are "0"
+// followed by the same two digits, which is the three-digit form for
+// conferences 0 to 99 (msgtext.007).
 #pragma once
 
 #include <string>
