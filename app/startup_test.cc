@@ -2,7 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <regex>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -96,7 +97,11 @@ TEST(StartUpTest, VersionIsOneLine) {
   RunResult r = RunIn(dir, {"--version"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, std::string("pelkutls ") + kVersion + " (PELKUTLS/D v0.29)\n");
-  EXPECT_TRUE(std::regex_match(kVersion, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << kVersion;
+  // Three numbers with dots between them, nothing else.
+  unsigned major, minor, patch;
+  int end = 0;
+  EXPECT_EQ(std::sscanf(kVersion, "%u.%u.%u%n", &major, &minor, &patch, &end), 3) << kVersion;
+  EXPECT_EQ(static_cast<size_t>(end), std::strlen(kVersion)) << kVersion;
   EXPECT_EQ(r.err, "");
 }
 

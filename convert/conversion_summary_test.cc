@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <regex>
+#include <cstdio>
 
 #include "common/config_file.h"
 #include "formats/journal.h"
@@ -123,27 +123,31 @@ std::string HostRelative(std::string dos_path) {
   return dos_path;
 }
 
+// std::regex is avoided: GCC 12 warns falsely inside it.
 Summary Parse(const std::string& text) {
-  static const std::regex users(R"(Users: +(\d+) in users.dat: (\d+) converted, (\d+) skipped)");
-  static const std::regex entries(
-      R"(File entries: (\d+) in fildir: (\d+) converted, \d+ skipped; (\d+) file areas? .*)");
-  static const std::regex text_line(R"(  (\S+) -> (\S+): (\d+) messages?(, (\d+) placeholders?)?)");
   Summary s;
-  std::smatch m;
   std::istringstream lines(text);
   bool in_replaced = false;
   for (std::string line; std::getline(lines, line);) {
-    if (std::regex_match(line, m, users)) {
-      s.users = std::stoull(m[1]);
-      s.converted = std::stoull(m[2]);
-      s.skipped = std::stoull(m[3]);
-    } else if (std::regex_match(line, m, entries)) {
-      s.entries = std::stoull(m[1]);
-      s.files = std::stoull(m[2]);
-      s.areas = std::stoull(m[3]);
-    } else if (std::regex_match(line, m, text_line)) {
-      s.texts.push_back({HostRelative(m[1]), HostRelative(m[2]), std::stoull(m[3]),
-                         m[5].matched ? std::stoull(m[5]) : 0});
+    unsigned long long a, b, c;
+    char from[256], to[256];
+    int end = 0;
+    if (std::sscanf(line.c_str(), "Users: %llu in users.dat: %llu converted, %llu skipped", &a,
+                    &b, &c) == 3) {
+      s.users = a;
+      s.converted = b;
+      s.skipped = c;
+    } else if (std::sscanf(line.c_str(), "File entries: %llu in fildir: %llu converted, %*u "
+                           "skipped; %llu file area", &a, &b, &c) == 3) {
+      s.entries = a;
+      s.files = b;
+      s.areas = c;
+    } else if (std::sscanf(line.c_str(), "  %255s -> %255[^:]: %llu message%n", from, to, &a,
+                           &end) == 3) {
+      // ", N placeholders" follows when there are any.
+      size_t comma = line.find(", ", static_cast<size_t>(end));
+      b = comma == std::string::npos ? 0 : std::stoull(line.substr(comma + 2));
+      s.texts.push_back({HostRelative(from), HostRelative(to), a, b});
     } else if (line.rfind("Existing files it would replace (", 0) == 0) {
       in_replaced = true;
     } else if (in_replaced && line.rfind("  ", 0) == 0) {
