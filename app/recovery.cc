@@ -26,28 +26,7 @@ void Finish(Context& ctx, JournaledUpdate& update) {
                  "its plan is not one this version of pelkutls can carry out");
 }
 
-constexpr int kExitUpdatePending = 95;
-
 }  // namespace
-
-void RefuseWhileUpdatePending(Context& ctx) {
-  if (!ctx.fs.Exists(kJournalName)) return;
-  std::optional<uint8_t> command;
-  try {
-    auto file = ctx.fs.Open(kJournalName, OpenMode::kRead);
-    command = Journal::PeekCommand(ReadWhole(*file));
-  } catch (const DosError&) {
-    // Named without its command, then.
-  }
-  ctx.err << "pelkutls: "
-          << (command ? "an interrupted " + JournalCommandName(*command) + " run"
-                      : "an interrupted run")
-          << " left its journal (" << kJournalName
-          << "); a run that changes the board (for example pelkutls 1) finishes it first. "
-             "Nothing was changed.\n";
-  ctx.err.flush();
-  throw ProgramExit(kExitUpdatePending);
-}
 
 std::optional<JournalCommand> FinishInterruptedUpdate(Context& ctx) {
   std::unique_ptr<File> file;

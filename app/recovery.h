@@ -18,10 +18,4 @@ namespace pelk {
 // The command whose interrupted update was finished, or nothing.
 std::optional<JournalCommand> FinishInterruptedUpdate(Context& ctx);
 
-// For a run that must change nothing (--list, --dry-run): a journal in the
-// current folder means the board is half updated, so the run stops with a
-// line on standard error and exit code 95, leaving the journal to the next
-// run that changes the board.
-void RefuseWhileUpdatePending(Context& ctx);
-
 }  // namespace pelk

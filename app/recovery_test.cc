@@ -160,7 +160,7 @@ TEST(RecoveryTest, ARunThatChangesNothingLeavesTheJournalAndSaysSo) {
     Outcome r = RunIn(dir, {"PFORDER", option});
     EXPECT_EQ(r.code, 95);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("an interrupted PUPDATE run left its journal"), std::string::npos)
+    EXPECT_NE(r.err.find("an interrupted PUPDATE is pending"), std::string::npos)
         << r.err;
     EXPECT_EQ(testing::SnapshotTree(dir.path()), before);
   }

@@ -5,6 +5,7 @@
 #include "app/recovery.h"
 #include "common/board_lock.h"
 #include "common/node_startup.h"
+#include "common/pending_update.h"
 #include "common/text.h"
 #include "convert/pt2p.h"
 #include "platform/dos_error.h"
@@ -12,6 +13,9 @@
 #include "upgrade/pupdate.h"
 
 namespace pelk {
+
+const char* const kVersion = PELK_VERSION;
+
 namespace {
 
 // Passes everything on to another stream buffer and remembers whether the
@@ -39,6 +43,39 @@ class LineTrackingBuf : public std::streambuf {
   bool at_line_start_ = true;
 };
 
+// Words of our own that ask for the usage screen; the first parameter is
+// upper-cased before it is compared.
+bool IsHelpWord(const std::string& p) {
+  return p == "--HELP" || p == "-H" || p == "HELP" || p == "/?";
+}
+
+// After "File "PELKCFG.*" not found!": which file was looked for and where,
+// and what the folder holds instead. A hint never changes how the run ends,
+// so a failure while looking is passed over.
+void ExplainMissingConfig(Context& ctx) {
+  std::string name = "pelkcfg." + ctx.ConfigSuffix;
+  try {
+    std::string folder = ctx.fs.HostPath("");
+    if (ctx.fs.Exists(name)) {
+      ctx.err << name << " in " << folder
+              << " cannot be opened for reading and writing (read-only, or not a file).\n";
+      return;
+    }
+    ctx.err << "There is no " << name << " in " << folder << " (the current folder).\n";
+    std::vector<std::string> found = ctx.fs.Find("", "pelkcfg.*");
+    if (found.empty()) {
+      ctx.err << "Run pelkutls in the folder that holds the node's configuration files.\n";
+      return;
+    }
+    std::string list;
+    for (size_t i = 0; i < found.size() && i < 4; ++i) list += (i ? ", " : "") + found[i];
+    if (found.size() > 4) list += " and " + std::to_string(found.size() - 4) + " more";
+    ctx.err << "It holds " << list
+            << "; the node start-up form takes the suffix: pelkutls 1 2 reads pelkcfg.2.\n";
+  } catch (const DosError&) {
+  }
+}
+
 }  // namespace
 
 void WriteUsage(std::ostream& out) {
@@ -51,6 +88,24 @@ void WriteUsage(std::ostream& out) {
       << "PELKUTLS PCORDER           Rearrange conference order (CGA/EGA/VGA only)\n"
       << "PELKUTLS PFORDER           Rearrange filearea order (CGA/EGA/VGA only)\n"
       << "PELKUTLS PUPDATE           Update old files for new PELK\n";
+  out.flush();
+}
+
+void WriteUsageAdditions(std::ostream& out) {
+  out << "PELKUTLS 0-4 [suffix]      Node housekeeping with pelkcfg.<suffix> (default 1)\n"
+      << "PELKUTLS CHECK [suffix]    Check the whole board, changing nothing\n"
+      << "\n"
+      << "Options (anywhere after the command, in any letter case):\n"
+      << "  PT2P --dry-run           Check and preview the conversion, change nothing\n"
+      << "  PCORDER, PFORDER:\n"
+      << "    --list                 Print the current order, one item per line\n"
+      << "    --order FILE           Take the new order from FILE (- = standard input)\n"
+      << "    --dry-run              Show what the new order would change\n"
+      << "  CHECK --json             The findings as JSON, one object per line\n"
+      << "  --help, -h               This screen\n"
+      << "  --version                The program's version\n"
+      << "\n"
+      << "The manual page tells more: man pelkutls\n";
   out.flush();
 }
 
@@ -68,17 +123,28 @@ bool StartUp(Context& ctx, ReorderOptions& reorder) {
     ctx.CommandState = kStatePcorder;
   } else if (p == "PFORDER") {
     ctx.CommandState = kStatePforder;
-  } else {
+  } else if (IsHelpWord(p)) {
     WriteUsage(ctx.out);
+    WriteUsageAdditions(ctx.out);
+    throw ProgramExit(0);
+  } else if (p == "--VERSION") {
+    ctx.out << "pelkutls " << kVersion << " (PELKUTLS/D v0.29)\n";
+    throw ProgramExit(0);
+  } else {
+    // The screen that has always been on standard output stays there; what
+    // it lists besides goes to standard error, so that a person sees it all.
+    WriteUsage(ctx.out);
+    WriteUsageAdditions(ctx.err);
     throw ProgramExit(1);
   }
   const bool reorders =
       ctx.CommandState == kStatePcorder || ctx.CommandState == kStatePforder;
   if (reorders) reorder = ReadReorderOptions(ctx);
-  if (reorders && reorder.ChangesNothing()) {
+  if ((reorders && reorder.ChangesNothing()) ||
+      (ctx.CommandState == kStatePt2p && IsPt2pDryRun(ctx.args))) {
     // Nothing is locked, finished or written.
-    RefuseWhileUpdatePending(ctx);
-    return CheckNodeStartUp(ctx);
+    StopIfUpdatePending(ctx);
+    return ctx.CommandState == kStatePt2p || CheckNodeStartUp(ctx);
   }
   // One run at a time changes the board; an update that a crash or kill cut
   // short is finished first, and PT2P and the reorders end there (run again
@@ -109,6 +175,8 @@ int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
       out << "\n"
           << "File \"PELKCFG.*\" not found!\n"
           << "Please configure PELK with command \"PELK PCFG\".\n";
+      out.flush();
+      ExplainMissingConfig(ctx);
       code = 2;
     } else {
       switch (ctx.CommandState) {
@@ -122,11 +190,14 @@ int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
   } catch (const DosError& e) {
     if (!tracking.at_line_start()) out << "\n";
     out << e.Report() << "\n";
+    out.flush();
+    for (const std::string& hint : e.hints()) err << hint << "\n";
     code = e.code();
   } catch (const ProgramExit& e) {
     code = e.exit_code();
   }
   out.flush();
+  err.flush();
   return code;
 }
 

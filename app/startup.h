@@ -22,14 +22,24 @@
 
 namespace pelk {
 
+// The program's version ("1.0.0"), from the build.
+extern const char* const kVersion;
+
 // Writes the usage screen.
 void WriteUsage(std::ostream& out);
+// Writes what the usage screen lists after its own lines: the node start-up
+// form, CHECK, the options and where to read more.
+void WriteUsageAdditions(std::ostream& out);
 
 // Parses the command line into ctx.CommandState and ctx.ConfigSuffix; for an
-// unrecognised command writes the usage screen and throws ProgramExit(1).
+// unrecognised command writes the usage screen (its additions to ctx.err)
+// and throws ProgramExit(1); for --help, -h, help or /? the whole screen to
+// ctx.out and for --version one line, then ProgramExit(0).
 // For the reorder commands also reads their options into `reorder`; with
-// --list or --dry-run the configuration is loaded and the node start-up's
-// refusals are looked for, but no file is written.
+// --list or --dry-run (and for PT2P --dry-run) nothing is locked, finished
+// or written: the configuration is loaded and the node start-up's refusals
+// are looked for. Otherwise the board is locked and an interrupted update
+// finished before anything else.
 // Returns false when the configuration file cannot be opened.
 bool StartUp(Context& ctx, ReorderOptions& reorder);
 

@@ -20,7 +20,7 @@ void WriteAreaList(Context& ctx, const TaviConfig& tavi) {
   std::string text;
   int high = tavi.HighFileArea & 0xFF;
   for (int a = 0; a <= high; ++a) text += tavi.FileAreaNames[a] + "\r\n";
-  ReplaceFileContent(ctx.fs, "pelkfil.cfg", kAreaListTemp,
+  ReplaceFileContent(ctx.fs, AreaListName(), kAreaListTemp,
                      std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
@@ -33,7 +33,7 @@ std::optional<FileRecord> ConvertFileEntry(const TaviFileEntry& e, const TaviUse
 }
 
 bool ConvertFileEntry(const TaviFileEntry& e, const TaviUsers& users, FileRecord& r) {
-  if (e.Used == 0 || e.AreaNumber < 0) return false;
+  if (!IsConvertedEntry(e.Used, e.AreaNumber)) return false;
   // Upper-casing leaves colons and backslashes alone, so the parts can be
   // upper-cased after the split.
   SplitDosPath(e.Path, 60, 12, r.FileDir, r.FileName);
@@ -55,7 +55,7 @@ bool ConvertFileEntry(const TaviFileEntry& e, const TaviUsers& users, FileRecord
 void ConvertFileDirectory(Context& ctx, const TaviConfig& tavi, const TaviUsers& users) {
   const std::string& dir = ctx.config.MainDir;
   auto in_file = ctx.fs.Open(InDir(dir, TaviFileDirectoryName()), OpenMode::kReadWrite);
-  auto out_file = ctx.fs.Create(InDir(dir, "pelkfil.dat"));
+  auto out_file = ctx.fs.Create(InDir(dir, FileDatabaseName()));
   RecordReader in(*in_file, TaviFileEntry::kSize);
   BufferedWriter out(*out_file);
   KeepWrittenOnFailure(out, [&] {

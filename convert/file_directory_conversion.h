@@ -15,6 +15,10 @@
 
 namespace pelk {
 
+// An entry in use: its first byte set and its area number not negative.
+inline bool IsConvertedEntry(uint8_t used, int16_t area_number) {
+  return used != 0 && area_number >= 0;
+}
 // The record for a TAVI entry, or nothing for an entry not in use.
 std::optional<FileRecord> ConvertFileEntry(const TaviFileEntry& entry,
                                            const TaviUsers& users);

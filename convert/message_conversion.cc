@@ -26,6 +26,25 @@ uint16_t Link(int16_t tavi_link) {
 
 }  // namespace
 
+DosError NoSuchUserError(const std::string& users_path, int tavi_number,
+                         const std::string& source) {
+  return DosError(kReadPastEnd, "read", users_path,
+                  "user " + IntToStr(tavi_number) + " named in " + source);
+}
+
+DosError TextPositionError(const std::string& source, int number) {
+  return DosError(kInvalidFloatingPoint, "convert", source,
+                  "text position of message " + IntToStr(number) + " out of range");
+}
+
+void ThrowMessageRecordError(std::span<const uint8_t> record, size_t users,
+                             const std::string& users_path, const std::string& source) {
+  for (int16_t party : TaviMessage::PartiesOf(record)) {
+    if (!IsKnownParty(party, users)) throw NoSuchUserError(users_path, party, source);
+  }
+  throw TextPositionError(source, TaviMessage::NumberOf(record));
+}
+
 MessageBaseConverter::MessageBaseConverter(const TaviUsers& users,
                                            std::string users_path, std::string source)
     : users_(users),
@@ -41,31 +60,19 @@ void MessageBaseConverter::Party(int16_t tavi_number, const NameField*& name,
     user = kNoUser;
     return;
   }
-  if (tavi_number < 0 || static_cast<size_t>(tavi_number) >= users_.count()) {
-    throw DosError(kReadPastEnd, "read", users_path_,
-                   "user " + IntToStr(tavi_number) + " named in " + source_);
+  if (!IsKnownParty(tavi_number, users_.count())) {
+    throw NoSuchUserError(users_path_, tavi_number, source_);
   }
   name = &users_.MessageNames.field(static_cast<size_t>(tavi_number));
   user = users_.UserNumberMap[tavi_number];
 }
 
-bool MessageBaseConverter::NextPlaceholder(int16_t number) {
-  if (!started_ && expected_ == 0) {
-    started_ = true;
-    expected_ = static_cast<uint16_t>(number);
-    return false;
-  }
-  started_ = true;
-  ++expected_;
-  // The expected number counts unsigned, the message number is signed: a
-  // negative number never calls for placeholders.
-  if (static_cast<int32_t>(expected_) >= number) return false;
-  last_.Number = expected_;
+void MessageBaseConverter::MakePlaceholder() {
+  // Names, user numbers, subject and date stay those of the header before.
   last_.Flags = kPlaceholderFlags;
   last_.LinkA = last_.LinkB = last_.LinkC = 0;
   last_.TextPos = 0;
   last_.TextLen = 0;
-  return true;
 }
 
 void MessageBaseConverter::BuildHeader(const TaviMessage& m) {
@@ -81,10 +88,7 @@ void MessageBaseConverter::BuildHeader(const TaviMessage& m) {
   h.LinkB = Link(m.Link50);
   h.LinkC = Link(m.Link48);
   std::optional<int32_t> pos = TruncReal48(m.TextPos);
-  if (!pos) {
-    throw DosError(kInvalidFloatingPoint, "convert", source_,
-                   "text position of message " + IntToStr(m.Number) + " out of range");
-  }
+  if (!pos) throw TextPositionError(source_, m.Number);
   h.TextPos = *pos;
   h.TextLen = m.TextLen;
 }

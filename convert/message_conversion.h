@@ -8,6 +8,8 @@
 // that record would (error 100).
 #pragma once
 
+#include <span>
+#include <string>
 #include <vector>
 
 #include "common/context.h"
@@ -15,8 +17,71 @@
 #include "convert/user_conversion.h"
 #include "formats/message_header.h"
 #include "formats/tavi_message.h"
+#include "platform/dos_error.h"
 
 namespace pelk {
+
+// The expected message number E of a conference. The first message sets
+// it; each later one advances it by one, and where it is then still below
+// the message's number, placeholders numbered from E on fill the gap up to
+// that number. E counts unsigned (0 to 65535) and message numbers are
+// signed, so a negative number never calls for placeholders; a first
+// number of 0 leaves E at 0, so the next message sets it afresh.
+class MessageNumbering {
+ public:
+  // The placeholders due before a message: `count` of them, numbered from
+  // `first` on.
+  struct Gap {
+    uint16_t first = 0;
+    uint32_t count = 0;
+  };
+  Gap Before(int16_t number) {
+    if (expected_ == 0) {
+      expected_ = static_cast<uint16_t>(number);
+      return {};
+    }
+    ++expected_;
+    if (static_cast<int32_t>(expected_) >= number) return {};
+    Gap gap{expected_, static_cast<uint32_t>(number - expected_)};
+    expected_ = static_cast<uint16_t>(number);
+    return gap;
+  }
+
+ private:
+  uint16_t expected_ = 0;
+};
+
+// A sender or addressee: -1 ("ALL") or the number of a record of users.dat,
+// which holds `users` records.
+inline bool IsKnownParty(int16_t tavi_number, size_t users) {
+  return tavi_number == -1 || (tavi_number >= 0 && static_cast<size_t>(tavi_number) < users);
+}
+// The error the conversion ends with for a sender or addressee that names
+// no record of users.dat (`users_path`): the read of that record fails.
+DosError NoSuchUserError(const std::string& users_path, int tavi_number,
+                         const std::string& source);
+// The error for a text position of 2^31 or more.
+DosError TextPositionError(const std::string& source, int number);
+// Throws the first error the conversion of the record meets.
+[[noreturn]] void ThrowMessageRecordError(std::span<const uint8_t> record, size_t users,
+                                          const std::string& users_path,
+                                          const std::string& source);
+// Whether the conversion of an encoded message record goes through: its
+// sender and addressee known, its text position in range.
+inline bool MessageRecordConverts(std::span<const uint8_t> record, size_t users) {
+  auto [from, to] = TaviMessage::PartiesOf(record);
+  return IsKnownParty(from, users) && IsKnownParty(to, users) &&
+         Real48FitsInt32(TaviMessage::TextPosExponentOf(record));
+}
+// Checks an encoded message record of `source` as its conversion will, in
+// the same order (sender, addressee, text position), and throws the same
+// error, without building anything.
+inline void CheckMessageRecord(std::span<const uint8_t> record, size_t users,
+                               const std::string& users_path, const std::string& source) {
+  if (!MessageRecordConverts(record, users)) {
+    ThrowMessageRecordError(record, users, users_path, source);
+  }
+}
 
 // Converts the messages of one conference, in file order, into the headers
 // to write. `source` names the file for error reports.
@@ -52,17 +117,14 @@ class MessageBaseConverter {
 
  private:
   void Party(int16_t tavi_number, const NameField*& name, uint16_t& user) const;
-  // Advances the expected number before the message numbered `number`;
-  // true when that calls for one more placeholder, which it then puts in
-  // the header buffer.
-  bool NextPlaceholder(int16_t number);
+  // Turns the header buffer into a placeholder (its number still to set).
+  void MakePlaceholder();
   void BuildHeader(const TaviMessage& message);
 
   const TaviUsers& users_;
   std::string users_path_;
   std::string source_;
-  uint16_t expected_ = 0;
-  bool started_ = false;  // the current message has advanced the number
+  MessageNumbering numbering_;
   // The header written last, which a placeholder repeats, and its names.
   MessageHeader last_;
   const NameField* from_;
@@ -71,9 +133,13 @@ class MessageBaseConverter {
 
 template <typename Emit>
 void MessageBaseConverter::Add(const TaviMessage& message, Emit&& emit) {
-  started_ = false;
-  while (NextPlaceholder(message.Number)) {
-    emit(static_cast<const MessageHeader&>(last_), *from_, *to_);
+  MessageNumbering::Gap gap = numbering_.Before(message.Number);
+  if (gap.count != 0) {
+    MakePlaceholder();
+    for (uint32_t k = 0; k < gap.count; ++k) {
+      last_.Number = static_cast<uint16_t>(gap.first + k);
+      emit(static_cast<const MessageHeader&>(last_), *from_, *to_);
+    }
   }
   BuildHeader(message);
   emit(static_cast<const MessageHeader&>(last_), *from_, *to_);

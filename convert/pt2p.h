@@ -1,13 +1,25 @@
 // PT2P: converts a TAVI installation into PELK's files in one unattended
 // pass (configuration, users, message bases, file directory, conference
-// user pointers). Parameter 2 of the command line names TAVI's
-// configuration file.
+// user pointers). The command line's other word names TAVI's configuration
+// file. The option --dry-run (anywhere after the command, in any letter
+// case) runs every check and shows what the conversion would do, changing
+// nothing; any other word beginning with "--" is refused.
 #pragma once
 
 #include "common/context.h"
+#include "convert/preflight.h"
 
 namespace pelk {
 
 void RunPt2p(Context& ctx);
+
+// Whether the command line (`args`, the command word first) asks PT2P for
+// a dry run: the option --dry-run, in any letter case, anywhere after it.
+bool IsPt2pDryRun(const std::vector<std::string>& args);
+
+// The conversion's phases in their order, from what the installation check
+// learned: pelkcfg.1, users, message bases (the texts renamed), file
+// directory and pelkfil.cfg, conference user pointers.
+void ConvertInstallation(Context& ctx, const Pt2pPlan& plan);
 
 }  // namespace pelk

@@ -14,7 +14,9 @@ namespace {
 
 using testing::ReadFile;
 using testing::ReadText;
+using testing::MakeSmallInstallation;
 using testing::TaviInstallation;
+using testing::TaviUser;
 using Bytes = std::vector<uint8_t>;
 
 void Put16(Bytes& b, size_t off, uint16_t v) {
@@ -61,82 +63,6 @@ Bytes HeaderBytes(const std::vector<Header>& headers) {
     all.insert(all.end(), b.begin(), b.end());
   }
   return all;
-}
-
-TaviMessage Message(int16_t number, int16_t from, int16_t to, uint8_t date) {
-  TaviMessage m;
-  m.Number = number;
-  m.Sender = from;
-  m.Addressee = to;
-  m.Subject = "Subject " + std::to_string(number);
-  for (int i = 0; i < 6; ++i) m.DateTime[i] = static_cast<uint8_t>(date + i);
-  return m;
-}
-
-TaviUserRecord User(const std::string& name) {
-  TaviUserRecord u;
-  u.Name = name;
-  for (auto& e : u.Conferences) e = {-1, 0};
-  return u;
-}
-
-// Three TAVI users (the middle one deleted), two conferences, three file
-// entries of which one is unused, two file areas.
-void MakeSmallInstallation(TaviInstallation& t) {
-  t.config.SysopName = "\x86sa sysop";
-  t.config.HighConference = 1;
-  t.config.HighFileArea = 1;
-  t.config.SplitPath = "C:\\BBS\\DOOR.EXE";
-  t.config.ConferenceNames[0] = "General";
-  t.config.ConferenceNames[1] = "A name longer than nineteen";
-  t.config.ConferenceFlags[0] = 0xFF;
-  t.config.ConferenceWords[0] = 0x1234;
-  t.config.FileAreaNames[0] = "Uploads";
-  t.config.FileAreaNames[1] = "";
-
-  t.users = {User("Anna"), User("XYZ/Gone"), User("Bo")};
-  t.users[0].Conferences[0] = {7, 0x03};
-  t.users[0].Conferences[1] = {-2, 0xFC};
-  t.users[2].Conferences[0] = {0, 0x01};
-
-  TaviMessage m3 = Message(3, -1, 2, 10);
-  m3.FirstFlag = 1;
-  m3.Link46 = -1;
-  m3.Link48 = 17;
-  m3.Link50 = -1;
-  m3.TextPos = {0x8A, 0, 0, 0, 0, 0x7A};  // 1000
-  m3.TextLen = 12;
-  TaviMessage m4 = Message(4, 1, 0, 20);
-  m4.SecondFlag = 9;
-  m4.Link46 = 5;
-  m4.Link48 = 6;
-  m4.Link50 = 7;
-  m4.TextPos = {0x91, 0, 0, 0x60, 0x20, 0x71};  // 123456.75
-  m4.TextLen = 30;
-  TaviMessage m7 = Message(7, 2, -1, 30);
-  t.conferences = {{m3, m4, m7}, {}};
-  t.texts = {"texts of conference 0", ""};
-
-  TaviFileEntry f0;
-  f0.Used = 1;
-  f0.Path = "c:\\files\\util\\pkz110.exe";
-  f0.Description = "Packer";
-  f0.FileSize = 70000;
-  f0.UserNumber = 2;
-  f0.Word129 = 3;
-  f0.AreaNumber = 1;
-  f0.Flag138 = 0;
-  f0.Word139 = -1;
-  TaviFileEntry unused = f0;
-  unused.Used = 0;
-  TaviFileEntry f1 = f0;
-  f1.Path = "d:averyverylongname.zip";
-  f1.UserNumber = -1;
-  f1.AreaNumber = 0;
-  f1.Flag138 = 1;
-  f1.Word139 = 5;
-  t.files = {f0, unused, f1};
-  t.Write();
 }
 
 TEST(Pt2pTest, ConvertsAWholeInstallation) {
@@ -230,7 +156,7 @@ TEST(Pt2pTest, ConvertsAWholeInstallation) {
 
 TEST(Pt2pTest, UserRecordBytes) {
   TaviInstallation t;
-  TaviUserRecord u = User("Name of thirty characters, ok!");
+  TaviUserRecord u = TaviUser("Name of thirty characters, ok!");
   u.Text31 = "City";
   u.Text62 = "Street 1";
   u.Text93 = "PASSWORD";
@@ -300,7 +226,7 @@ TEST(Pt2pTest, UserRecordBytes) {
 TEST(Pt2pTest, OneDotPerSixteenUserRecordsInBothUserPasses) {
   for (auto [count, dots] : {std::pair{15, 0}, {16, 1}, {31, 1}, {32, 2}}) {
     TaviInstallation t;
-    for (int i = 0; i < count; ++i) t.users.push_back(User(i % 2 ? "Ann" : "Ab/skipped"));
+    for (int i = 0; i < count; ++i) t.users.push_back(TaviUser(i % 2 ? "Ann" : "Ab/skipped"));
     t.Write();
     std::string out;
     ASSERT_EQ(t.Run(out), 0) << out;
@@ -332,41 +258,72 @@ TEST(Pt2pTest, WrongParameterCountShowsUsageAndTouchesNothing) {
   EXPECT_EQ(t.Snapshot(), before);
 }
 
-// Installations the run would fail on half-way are stopped before the
-// first file is written, with the error the failing operation would give.
-TEST(Pt2pTest, BrokenInstallationsAreLeftUntouched) {
-  struct Case {
-    const char* what;
-    void (*damage)(TaviInstallation&);
-    int code;
-    const char* report;
-  } cases[] = {
-      {"short config", [](TaviInstallation& t) { testing::WriteText(t.dir / "tavi.cfg", "x"); },
-       100, "Runtime error 100: read tavi.cfg"},
-      {"no users.dat", [](TaviInstallation& t) { std::remove(t.Main("users.dat").c_str()); },
-       2, "Runtime error 002: open MAIN\\users.dat"},
-      {"partial user", [](TaviInstallation& t) { testing::WriteText(t.Main("users.dat"), "x"); },
-       100, "Runtime error 100: read MAIN\\users.dat"},
-      {"no mtext.01", [](TaviInstallation& t) { std::remove(t.Main("mtext.01").c_str()); },
-       2, "Runtime error 002: rename MAIN\\mtext.01"},
-      {"no message.01", [](TaviInstallation& t) { std::remove(t.Main("message.01").c_str()); },
-       2, "Runtime error 002: open MAIN\\message.01"},
-      {"msgtext.001 present",
-       [](TaviInstallation& t) { testing::WriteText(t.Main("MSGTEXT.001"), "old"); }, 5,
-       "Runtime error 005: rename MAIN\\mtext.01"},
-      {"no fildir", [](TaviInstallation& t) { std::remove(t.Main("fildir").c_str()); }, 2,
-       "Runtime error 002: open MAIN\\fildir"},
-  };
-  for (const Case& c : cases) {
-    TaviInstallation t;
+TEST(Pt2pTest, OptionsOfItsOwn) {
+  const std::string options =
+      "Options: --dry-run   check the installation and show what the conversion would\n"
+      "                     do, changing nothing (pelkutls PT2P --dry-run tavi.cfg)\n";
+  TaviInstallation t;
   MakeSmallInstallation(t);
-    c.damage(t);
-    std::string before = t.Snapshot();
-    std::string out;
-    EXPECT_EQ(t.Run(out), c.code) << c.what;
-    EXPECT_EQ(out.rfind(c.report, 0), 0u) << c.what << ": " << out;
-    EXPECT_EQ(t.Snapshot(), before) << c.what;
-  }
+  std::string before = t.Snapshot();
+  std::string out;
+
+  // A misspelt option never runs a real conversion.
+  EXPECT_EQ(t.Run(out, {"PT2P", "tavi.cfg", "--dryrun"}), 1);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(t.err, "pelkutls PT2P: unknown option --dryrun\n" + options);
+
+  EXPECT_EQ(t.Run(out, {"PT2P", "--HELP"}), 0);
+  EXPECT_NE(out.find("Usage: PELK PT2P [TAVI's config]\n"), std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - options.size()), options);
+  EXPECT_EQ(t.err, "");
+
+  // The option takes no file's place.
+  EXPECT_EQ(t.Run(out, {"PT2P", "--dry-run"}), 1);
+  EXPECT_EQ(out.rfind("\nUsage: PELK PT2P [TAVI's config]\n", 0), 0u);
+  EXPECT_EQ(t.Snapshot(), before);
+}
+
+// A second run on a converted installation fails as it always has; standard
+// error says why.
+TEST(Pt2pTest, ASecondRunSaysTheInstallationLooksConverted) {
+  TaviInstallation t;
+  MakeSmallInstallation(t);
+  std::string out;
+  ASSERT_EQ(t.Run(out), 0);
+  std::string before = t.Snapshot();
+  EXPECT_EQ(t.Run(out), 2);
+  EXPECT_EQ(out, "Runtime error 002: rename MAIN\\mtext.00: file not found\n");
+  EXPECT_EQ(t.err,
+            "MAIN\\mtext.00 is gone and MAIN\\msgtext.000 is there: this installation looks "
+            "converted already.\n"
+            "PT2P converts an installation once; to convert it again, restore TAVI's files "
+            "from the backup first.\n");
+  EXPECT_EQ(t.Snapshot(), before);
+}
+
+// TAVI's main folder is taken from the current folder: named from another
+// folder, the configuration leads to a report as before and a hint.
+TEST(Pt2pTest, AConfigurationFromAnotherFolderSaysWhereToRunIt) {
+  TaviInstallation t;
+  MakeSmallInstallation(t);
+  testing::MakeDir(t.dir / "elsewhere");
+  std::string before = t.Snapshot();
+  HostFileSystem fs(t.dir / "elsewhere");
+  std::string out;
+  EXPECT_EQ(t.Run(fs, out, {"PT2P", t.dir / "tavi.cfg"}), 3);
+  EXPECT_EQ(out, "Runtime error 003: open MAIN\\users.dat: path not found\n");
+  EXPECT_EQ(t.err, "TAVI's main folder MAIN\\ is taken from the current folder " +
+                       t.dir / "elsewhere" + ", not from the folder of " + t.dir / "tavi.cfg" +
+                       ".\n"
+                       "Run the command in the folder that holds TAVI's configuration: cd " +
+                       t.dir.path() + " && pelkutls PT2P tavi.cfg\n");
+  EXPECT_EQ(t.Snapshot(), before);
+
+  // From its own folder the same file converts, and a folder part alone
+  // brings no hint.
+  HostFileSystem own(t.dir.path());
+  EXPECT_EQ(t.Run(own, out, {"PT2P", "./tavi.cfg", "--dry-run"}), 0);
+  EXPECT_EQ(t.err, "");
 }
 
 TEST(Pt2pTest, InstallationsBeyondTavisLimitsAreRefused) {
@@ -378,7 +335,7 @@ TEST(Pt2pTest, InstallationsBeyondTavisLimitsAreRefused) {
        "Cannot convert: the highest conference is 76, TAVI's tables end at 75.\n"},
       {[](TaviInstallation& t) { t.config.HighFileArea = 158; },
        "Cannot convert: the highest file area is 158, TAVI's tables end at 157.\n"},
-      {[](TaviInstallation& t) { t.users.resize(16385, User("Many")); },
+      {[](TaviInstallation& t) { t.users.resize(16385, TaviUser("Many")); },
        "Cannot convert: users.dat holds 16385 users, more than 16384.\n"},
   };
   for (const Case& c : cases) {

@@ -26,10 +26,6 @@ bool Flag(uint8_t flags, int k) { return (flags >> k) & 1; }
 
 }  // namespace
 
-bool IsSkippedTaviUser(const TaviUserRecord& t) {
-  return t.NameByte4 == '/' || t.Byte169 != 0;
-}
-
 UserRecord ConvertUser(const TaviUserRecord& t) {
   UserRecord r;
   ConvertUser(t, r);
@@ -77,8 +73,8 @@ std::string_view MessageName(std::string_view tavi_name) {
 TaviUsers ConvertUsers(Context& ctx, int high_conference) {
   const std::string& dir = ctx.config.MainDir;
   auto tavi_file = ctx.fs.Open(InDir(dir, TaviUsersName()), OpenMode::kReadWrite);
-  auto users_file = ctx.fs.Create(InDir(dir, "pelkusr.dat"));
-  auto index_file = ctx.fs.Create(InDir(dir, "pelkusr.idx"));
+  auto users_file = ctx.fs.Create(InDir(dir, PelkUsersName()));
+  auto index_file = ctx.fs.Create(InDir(dir, PelkUsersIndexName()));
   RecordReader in(*tavi_file, TaviUserRecord::kSize);
   BufferedWriter users_out(*users_file);
   BufferedWriter index_out(*index_file);

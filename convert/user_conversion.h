@@ -42,8 +42,14 @@ struct TaviUsers {
   }
 };
 
-// True for a TAVI record that is not taken over.
-bool IsSkippedTaviUser(const TaviUserRecord& t);
+// True for a TAVI record that is not taken over: a "/" as the name's fourth
+// character (byte 4) or byte 169 set.
+inline bool IsSkippedTaviUser(uint8_t name_byte4, uint8_t byte169) {
+  return name_byte4 == '/' || byte169 != 0;
+}
+inline bool IsSkippedTaviUser(const TaviUserRecord& t) {
+  return IsSkippedTaviUser(t.NameByte4, t.Byte169);
+}
 // The PELK record of a TAVI user.
 UserRecord ConvertUser(const TaviUserRecord& t);
 // The same into `r`, whose strings keep their room; every field that

@@ -55,4 +55,8 @@ void TaviFileEntry::Decode(std::span<const uint8_t> b, TaviFileEntry& e) {
   e.Word139 = GetI16(b, kWord139);
 }
 
+std::pair<uint8_t, int16_t> TaviFileEntry::UseOf(std::span<const uint8_t> b) {
+  return {GetU8(b, kUsed), GetI16(b, kAreaNumber)};
+}
+
 }  // namespace pelk

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace pelk {
 
@@ -28,6 +29,8 @@ struct TaviFileEntry {
   static TaviFileEntry Decode(std::span<const uint8_t> bytes);
   // The same into `e`, whose strings keep their room.
   static void Decode(std::span<const uint8_t> bytes, TaviFileEntry& e);
+  // Used and AreaNumber of an encoded entry, without decoding the rest.
+  static std::pair<uint8_t, int16_t> UseOf(std::span<const uint8_t> bytes);
 };
 
 }  // namespace pelk

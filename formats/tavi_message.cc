@@ -7,18 +7,18 @@
 namespace pelk {
 namespace {
 enum Offset : size_t {
-  kNumber = 0,
+  kNumber = TaviMessage::kNumberOffset,
   kFirstFlag = 2,
   kSecondFlag = 3,
-  kSender = 4,
-  kAddressee = 6,
+  kSender = TaviMessage::kSenderOffset,
+  kAddressee = TaviMessage::kAddresseeOffset,
   kSubject = 8,
   kDateTime = 39,
   kLink46 = 46,
   kLink48 = 48,
   kLink50 = 50,
   kTextLen = 52,
-  kTextPos = 56,
+  kTextPos = TaviMessage::kTextPosOffset,
 };
 }  // namespace
 
@@ -46,10 +46,6 @@ TaviMessage TaviMessage::Decode(std::span<const uint8_t> b) {
   return m;
 }
 
-std::array<int16_t, 2> TaviMessage::PartiesOf(std::span<const uint8_t> b) {
-  return {GetI16(b, kSender), GetI16(b, kAddressee)};
-}
-
 void TaviMessage::Decode(std::span<const uint8_t> b, TaviMessage& m) {
   m.Number = GetI16(b, kNumber);
   m.FirstFlag = GetU8(b, kFirstFlag);
@@ -68,7 +64,7 @@ void TaviMessage::Decode(std::span<const uint8_t> b, TaviMessage& m) {
 std::optional<int32_t> TruncReal48(const Real48& r) {
   uint8_t exponent = r[0];
   if (exponent <= 128) return 0;  // zero, or a magnitude below 1
-  if (exponent >= 160) return std::nullopt;
+  if (!Real48FitsInt32(exponent)) return std::nullopt;
   // The integer part lies in the top bits of the mantissa with its implied
   // leading 1; r[1] holds only fraction bits below it.
   uint32_t mantissa = 0x80000000u | (static_cast<uint32_t>(r[5] & 0x7F) << 24) |

@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "formats/coding.h"
+
 namespace pelk {
 
 using Real48 = std::array<uint8_t, 6>;
@@ -34,12 +36,28 @@ struct TaviMessage {
   static TaviMessage Decode(std::span<const uint8_t> bytes);
   // Decodes into `m`, whose string keeps its room from record to record.
   static void Decode(std::span<const uint8_t> bytes, TaviMessage& m);
-  // Sender and addressee of an encoded record, without decoding the rest.
-  static std::array<int16_t, 2> PartiesOf(std::span<const uint8_t> bytes);
+  // Fields of an encoded record read without decoding the rest (inline: a
+  // check reads them for every message): sender and addressee, the message
+  // number and the text position's exponent byte.
+  static constexpr size_t kNumberOffset = 0;
+  static constexpr size_t kSenderOffset = 4;
+  static constexpr size_t kAddresseeOffset = 6;
+  static constexpr size_t kTextPosOffset = 56;
+  static std::array<int16_t, 2> PartiesOf(std::span<const uint8_t> bytes) {
+    return {GetI16(bytes, kSenderOffset), GetI16(bytes, kAddresseeOffset)};
+  }
+  static int16_t NumberOf(std::span<const uint8_t> bytes) {
+    return GetI16(bytes, kNumberOffset);
+  }
+  static uint8_t TextPosExponentOf(std::span<const uint8_t> bytes) {
+    return GetU8(bytes, kTextPosOffset);
+  }
 };
 
 // The value of a 48-bit real truncated toward zero, or nothing when its
 // magnitude is 2^31 or more.
 std::optional<int32_t> TruncReal48(const Real48& real);
+// Whether TruncReal48 has a value for a real with this exponent byte (b0).
+inline bool Real48FitsInt32(uint8_t exponent) { return exponent < 160; }
 
 }  // namespace pelk

@@ -28,6 +28,11 @@ TEST(TruncReal48Test, TruncatesTowardZero) {
 TEST(TruncReal48Test, MagnitudeOfTwoToThe31OrMoreHasNoValue) {
   EXPECT_FALSE(TruncReal48({0xA0, 0, 0, 0, 0, 0x00}).has_value());
   EXPECT_FALSE(TruncReal48({0xFF, 0, 0, 0, 0, 0x80}).has_value());
+  // The exponent alone tells, whatever the other bytes.
+  for (int b0 = 0; b0 < 256; ++b0) {
+    Real48 r = {static_cast<uint8_t>(b0), 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(TruncReal48(r).has_value(), Real48FitsInt32(r[0])) << b0;
+  }
 }
 
 TEST(TaviMessageTest, FieldsLieAtTheirOffsets) {
@@ -56,6 +61,9 @@ TEST(TaviMessageTest, FieldsLieAtTheirOffsets) {
   EXPECT_EQ(m.TextLen, 0x1234);
   EXPECT_EQ(m.TextPos, (Real48{0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5}));
   EXPECT_EQ(m.Encode(), b);
+  EXPECT_EQ(TaviMessage::NumberOf(b), m.Number);
+  EXPECT_EQ(TaviMessage::PartiesOf(b), (std::array<int16_t, 2>{m.Sender, m.Addressee}));
+  EXPECT_EQ(TaviMessage::TextPosExponentOf(b), m.TextPos[0]);
 }
 
 }  // namespace

@@ -117,4 +117,8 @@ void TaviUserRecord::Decode(std::span<const uint8_t> b, TaviUserRecord& t) {
   }
 }
 
+std::array<uint8_t, 2> TaviUserRecord::MarksOf(std::span<const uint8_t> b) {
+  return {GetU8(b, kNameByte4), GetU8(b, kByte169)};
+}
+
 }  // namespace pelk

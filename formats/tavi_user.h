@@ -58,6 +58,8 @@ struct TaviUserRecord {
   static TaviUserRecord Decode(std::span<const uint8_t> bytes);
   // Decodes into `t`, whose strings keep their room from record to record.
   static void Decode(std::span<const uint8_t> bytes, TaviUserRecord& t);
+  // NameByte4 and Byte169 of an encoded record, without decoding the rest.
+  static std::array<uint8_t, 2> MarksOf(std::span<const uint8_t> bytes);
 };
 
 }  // namespace pelk

@@ -3,8 +3,11 @@
 // of offset, then the bytes laid over a valid record with one conference
 // and one file area in MAIN\), users.dat, message.00, mtext.00 and fildir.
 // The run must end normally, refuse the installation (9) or end with the
-// run-time error report whose number is the exit code.
+// run-time error report whose number is the exit code. Since nothing in
+// memory fails from outside, a run that stops must stop before its first
+// change; a dry run before it changes nothing and ends as it does.
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +34,15 @@ std::vector<std::string> Parts(const uint8_t* data, size_t size) {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
+// Every file of the two folders with its contents.
+std::map<std::string, std::vector<uint8_t>> Files(pelk::fuzzing::MemoryFileSystem& fs) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const std::string dir : {"", "MAIN\\"}) {
+    for (const std::string& name : fs.Find(dir, "*")) files[dir + name] = *fs.Get(dir + name);
+  }
+  return files;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,9 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs.Put("MAIN\\mtext.00", Bytes(parts[3]));
   fs.Put("MAIN\\fildir", Bytes(parts[4]));
 
+  const auto before = Files(fs);
+  std::ostringstream dry_out;
+  int dry_code = pelk::RunProgram({"PT2P", "--dry-run", "tavi.cfg"}, fs, dry_out, {});
+  FUZZ_CHECK(Files(fs) == before);
+
   std::ostringstream out;
   int code = pelk::RunProgram({"PT2P", "tavi.cfg"}, fs, out, {});
   std::string text = out.str();
+  FUZZ_CHECK(dry_code == code);
+  if (code != 0) FUZZ_CHECK(Files(fs) == before);
   if (code == 0 || code == 9) return 0;
   // The report starts a line of its own and names the exit code. The file
   // names it quotes come from the fuzzed configuration and may themselves

@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pelk {
 
@@ -46,11 +47,18 @@ class DosError : public std::runtime_error {
   // "Runtime error 002: open MAIN\users.dat: file not found".
   std::string Report() const;
 
+  // Lines for the person at the keyboard on what went wrong and what to do
+  // next, added on the error's way up by whoever knows more; they go to
+  // standard error after the report, which stays as it is.
+  const std::vector<std::string>& hints() const { return hints_; }
+  void AddHint(std::string line) { hints_.push_back(std::move(line)); }
+
  private:
   int code_;
   std::string operation_;
   std::string path_;
   std::string detail_;
+  std::vector<std::string> hints_;
 };
 
 // Ends the program with an exit code; the message has already been written.

@@ -154,4 +154,9 @@ bool FaultFileSystem::Exists(const std::string& path) {
   return base_.Exists(path);
 }
 
+void FaultFileSystem::CheckCreatable(const std::string& path, const char* operation) {
+  if (Step("check", path)) Fail(kAccessDenied, operation, path);
+  base_.CheckCreatable(path, operation);
+}
+
 }  // namespace pelk

@@ -1,14 +1,14 @@
 // A FileSystem that wraps another and makes one chosen operation fail, for
 // fault-injection tests. Every call counts as one operation: the file-system
 // calls (open, create, createfresh, rename, replace, resolve (the
-// replacement target), remove, find, list, exists, sync-all, sync-dir, lock)
-// and the calls on files opened through it (read, write, seek, position,
-// size, truncate, sync, close); CommandLinePath looks at nothing and is
-// passed on uncounted. Operation k (counted from 1) throws DosError with the
-// chosen error number, or with the number that fits the operation: 2 for
-// open, 5 for create, createfresh, rename, replace and remove, 3 for find,
-// list, exists and resolve, 100 for reads, 101 for writes, truncate, sync,
-// sync-all,
+// replacement target), remove, find, list, exists, check of a name to
+// create, sync-all, sync-dir, lock) and the calls on files opened through it
+// (read, write, seek, position, size, truncate, sync, close); CommandLinePath
+// and HostPath look at nothing and are passed on uncounted. Operation k
+// (counted from 1) throws DosError with the chosen error number, or with the
+// number that fits the operation: 2 for open, 5 for create, createfresh,
+// check, rename, replace and remove, 3 for find, list, exists and resolve,
+// 100 for reads, 101 for writes, truncate, sync, sync-all,
 // sync-dir and close, 25 for seeks, 31 for locks. A failing write first
 // writes half of its bytes, as a disk that fills up does.
 //
@@ -67,6 +67,9 @@ class FaultFileSystem : public FileSystem {
   std::string CommandLinePath(const std::string& name) override {
     return base_.CommandLinePath(name);
   }
+  void CheckCreatable(const std::string& path, const char* operation) override;
+  // Not a file operation: not counted, never fails.
+  std::string HostPath(const std::string& path) override { return base_.HostPath(path); }
 
   // Counts one operation; true when it is the one that must fail.
   bool Step(const char* operation, const std::string& path);

@@ -48,6 +48,12 @@ std::unique_ptr<File> FileSystem::OpenOrCreate(const std::string& path) {
   return file ? std::move(file) : Create(path);
 }
 
+void FileSystem::CheckCreatable(const std::string& path, const char* operation) {
+  if (Exists(path) && TryOpen(path, OpenMode::kReadWrite) == nullptr) {
+    throw DosError(kAccessDenied, operation, path);
+  }
+}
+
 static bool GlobMatch(const char* p, const char* n) {
   for (;;) {
     if (*p == '\0') return *n == '\0';

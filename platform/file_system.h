@@ -149,6 +149,17 @@ class FileSystem {
   // host takes in here (only to be read). Every other path is a DOS path.
   // No file operation: nothing is looked at.
   virtual std::string CommandLinePath(const std::string& name) { return name; }
+  // Throws the DosError that Create(path) would throw, or, with `operation`
+  // "rename", that a Replace onto `path` would throw for its target, and
+  // changes nothing: a folder on the way missing (3), an entry of that name
+  // that is read-only or not a file (5), a folder in which no new file can
+  // be made (5). Lets a command find out before its first change that a
+  // later write would fail. The base version knows only the first two.
+  virtual void CheckCreatable(const std::string& path, const char* operation);
+  // Where a DOS path leads on the host, or for a folder prefix ("" = the
+  // current folder, "MAIN\") the host folder: for messages to the person
+  // at the keyboard. The path as it is where it leads nowhere.
+  virtual std::string HostPath(const std::string& path) { return path; }
 };
 
 // DOS wildcard match of one file name, letters compared without case.

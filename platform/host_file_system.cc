@@ -782,4 +782,25 @@ bool HostFileSystem::Exists(const std::string& path) {
   return !loc.name.empty() && !loc.existing.empty();
 }
 
+void HostFileSystem::CheckCreatable(const std::string& path, const char* operation) {
+  Location loc = Locate(path, operation);
+  if (loc.name.empty()) throw DosError(kPathNotFound, operation, path);
+  CheckWritable(loc, operation, path);
+  // A new name needs a folder the process may write in; the kernel's own
+  // answer, so that root and read-only mounts come out as they would.
+  if (loc.existing.empty() && ::access(loc.dir.c_str(), W_OK | X_OK) != 0) {
+    throw DosError(OpenErrorCode(errno), operation, path);
+  }
+}
+
+std::string HostFileSystem::HostPath(const std::string& path) {
+  bool folder = path.empty() || IsSeparator(path.back()) || path.back() == ':';
+  try {
+    Location loc = Locate(folder ? path + "x" : path, "find");
+    return folder ? loc.dir : loc.Path();
+  } catch (const DosError&) {
+    return path;
+  }
+}
+
 }  // namespace pelk

@@ -68,6 +68,8 @@ class HostFileSystem : public FileSystem {
   // An absolute host path ("/srv/bbs/tavi/tavi.cfg") is taken as it is and
   // only read; any other name is a DOS path.
   std::string CommandLinePath(const std::string& name) override;
+  void CheckCreatable(const std::string& path, const char* operation) override;
+  std::string HostPath(const std::string& path) override;
 
   // Where a DOS path leads on the host: the host folder (which exists), the
   // name in it as the program spelled it, and the host spelling of an

@@ -121,6 +121,47 @@ TEST(HostFileSystemTest, MissingFilesFoldersAndDirectoriesGiveDosErrors) {
   EXPECT_EQ(ErrorOf([&] { fs.Remove("none.dat"); }), kFileNotFound);
 }
 
+// The check before a command's first change must fail exactly where the
+// create would, and touch nothing itself.
+TEST(HostFileSystemTest, CheckCreatableAgreesWithCreateAndChangesNothing) {
+  TempDir dir;
+  MakeDir(dir / "sub");
+  MakeDir(dir / "locked");
+  WriteText(dir / "ro.dat", "data");
+  WriteText(dir / "RW.DAT", "data");
+  ::chmod((dir / "ro.dat").c_str(), 0444);
+  ::chmod((dir / "locked").c_str(), 0555);  // root may still create there
+  HostFileSystem fs(dir.path());
+  struct Case {
+    const char* path;
+    int code;
+  } cases[] = {
+      {"new.dat", 0},        {"rw.dat", 0},         {"ro.dat", kAccessDenied},
+      {"SUB", kAccessDenied}, {"NODIR\\x.dat", kPathNotFound}, {"sub\\", kPathNotFound},
+      {"locked\\new.dat", ::geteuid() == 0 ? 0 : kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    auto before = ListDir(dir.path());
+    EXPECT_EQ(ErrorOf([&] { fs.CheckCreatable(c.path, "create"); }), c.code) << c.path;
+    EXPECT_EQ(ListDir(dir.path()), before) << c.path;
+    EXPECT_EQ(ErrorOf([&] { fs.Create(c.path); }), c.code) << c.path;
+  }
+  EXPECT_EQ(ReadText(dir / "ro.dat"), "data");
+}
+
+TEST(HostFileSystemTest, HostPathNamesTheHostFolderOrFile) {
+  TempDir dir;
+  MakeDir(dir / "Main");
+  WriteText(dir / "Main/USERS.DAT", "x");
+  HostFileSystem fs(dir.path());
+  EXPECT_EQ(fs.HostPath(""), dir.path());
+  EXPECT_EQ(fs.HostPath("MAIN\\"), dir / "Main");
+  EXPECT_EQ(fs.HostPath("main\\users.dat"), dir / "Main/USERS.DAT");
+  EXPECT_EQ(fs.HostPath("main\\new.dat"), dir / "Main/new.dat");
+  EXPECT_EQ(fs.HostPath("NODIR\\x.dat"), "NODIR\\x.dat");
+  EXPECT_EQ(fs.HostPath("Q:\\BBS\\"), "Q:\\BBS\\");  // drive not mapped
+}
+
 TEST(HostFileSystemTest, DrivesMapToFoldersNamedByEnvironmentVariables) {
   TempDir dir;
   MakeDir(dir / "drive_c/BBS");

@@ -1,24 +1,51 @@
 // make_sample_tavi FOLDER [--large]: writes a sample TAVI installation
 // (tavi.cfg and MAIN\) into FOLDER for PT2P to convert; --large writes one
 // as big as TAVI allows.
-#include <cstring>
+#include <exception>
 #include <iostream>
 
 #include "platform/dos_error.h"
 #include "tools/sample_tavi.h"
+#include "tools/tool_args.h"
+
+namespace {
+
+constexpr const char* kProgram = "make_sample_tavi";
+constexpr const char* kUsage = "make_sample_tavi FOLDER [--large]";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  bool large = argc == 3 && std::strcmp(argv[2], "--large") == 0;
-  if (argc != 2 && !large) {
-    std::cerr << "Usage: make_sample_tavi FOLDER [--large]\n";
-    return 1;
+  using namespace pelk::tools;
+  std::string folder;
+  bool large = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (IsHelp(arg)) {
+      std::cout << "Usage: " << kUsage << "\n"
+                << "Writes a sample TAVI installation (tavi.cfg and MAIN/) into FOLDER, made\n"
+                << "if missing, for pelkutls PT2P; --large writes one as big as TAVI allows.\n";
+      return 0;
+    }
+    if (arg == "--large") {
+      large = true;
+    } else if (IsOption(arg)) {
+      return Refuse(kProgram, "unknown option " + arg, kUsage);
+    } else if (!folder.empty()) {
+      return Refuse(kProgram, "one FOLDER only, not also " + arg, kUsage);
+    } else {
+      folder = arg;
+    }
   }
+  if (folder.empty()) return Refuse(kProgram, "no FOLDER given", kUsage);
   try {
-    pelk::sample::WriteInstallation(argv[1], large ? pelk::sample::kLarge
-                                                   : pelk::sample::kSmall);
+    pelk::sample::WriteInstallation(folder, large ? pelk::sample::kLarge : pelk::sample::kSmall);
   } catch (const pelk::DosError& e) {
     std::cerr << e.Report() << "\n";
     return e.code();
+  } catch (const std::exception& e) {
+    std::cerr << kProgram << ": " << e.what() << "\n";
+    return 1;
   }
   return 0;
 }

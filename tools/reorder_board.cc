@@ -11,8 +11,10 @@
 // file areas (default 5; lines "File area n") with pelkfres.NNN "fres n" and
 // fileinfo.NNN "fileinfo n", and pelkfil.dat with three records per area:
 // kind 0, kind 2 and kind 4 (the last refers to conference n).
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,9 @@
 #include "common/text.h"
 #include "formats/file_record.h"
 #include "platform/host_file_system.h"
+#include "platform/dos_error.h"
 #include "platform/text_file.h"
+#include "tools/tool_args.h"
 
 namespace {
 
@@ -44,16 +48,7 @@ void WriteLines(pelk::FileSystem& fs, const std::string& path,
   file->Close();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: reorder_board FOLDER [CONFERENCES] [AREAS]\n";
-    return 1;
-  }
-  std::string root = argv[1];
-  int conferences = argc > 2 ? std::stoi(argv[2]) : 30;
-  int areas = argc > 3 ? std::stoi(argv[3]) : 5;
+void WriteBoard(const std::string& root, int conferences, int areas) {
   std::filesystem::create_directories(root + "/MAIN");
   std::filesystem::create_directories(root + "/INFO");
   pelk::HostFileSystem fs(root);
@@ -103,6 +98,49 @@ int main(int argc, char** argv) {
   }
   WriteLines(fs, "pelkfil.cfg", lines);
   WriteBytes(fs, "MAIN\\pelkfil.dat", records);
+}
+
+constexpr const char* kProgram = "reorder_board";
+constexpr const char* kUsage = "reorder_board FOLDER [CONFERENCES] [AREAS]";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace pelk::tools;
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (IsHelp(arg)) {
+      std::cout << "Usage: " << kUsage << "\n"
+                << "Writes a small board into FOLDER, made if missing, for trying pelkutls\n"
+                << "PCORDER and PFORDER: CONFERENCES conferences (1 to 1000, default 30) and\n"
+                << "AREAS file areas (0 to 999, default 5).\n";
+      return 0;
+    }
+    if (IsOption(arg)) return Refuse(kProgram, "unknown option " + arg, kUsage);
+    words.push_back(arg);
+  }
+  if (words.empty()) return Refuse(kProgram, "no FOLDER given", kUsage);
+  if (words.size() > 3) return Refuse(kProgram, "too many arguments", kUsage);
+  std::string root = words[0];
+  std::optional<int> conferences = words.size() > 1 ? ParseNumber(words[1], 1, 1000) : 30;
+  if (!conferences) {
+    return Refuse(kProgram, "CONFERENCES must be a number from 1 to 1000, not " + words[1],
+                  kUsage);
+  }
+  std::optional<int> areas = words.size() > 2 ? ParseNumber(words[2], 0, 999) : 5;
+  if (!areas) {
+    return Refuse(kProgram, "AREAS must be a number from 0 to 999, not " + words[2], kUsage);
+  }
+  try {
+    WriteBoard(root, *conferences, *areas);
+  } catch (const pelk::DosError& e) {
+    std::cerr << e.Report() << "\n";
+    return e.code();
+  } catch (const std::exception& e) {
+    std::cerr << kProgram << ": " << e.what() << "\n";
+    return 1;
+  }
   std::cout << "Board written to " << root << "\n";
   return 0;
 }

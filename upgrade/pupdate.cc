@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/config_file.h"
 #include "common/journaled_update.h"
 #include "common/replace_file.h"
 #include "common/temp_names.h"
@@ -105,6 +106,8 @@ std::optional<std::vector<uint8_t>> UpgradeFile(Context& ctx, const std::string&
       file->Close();
       ctx.out << "Skipped " << name << ": it holds " << size << " bytes, step "
               << step << " expects " << group.first << "; file left unchanged.\n";
+      ctx.out.flush();
+      ctx.err << ConfigLayoutHint(name, size) << "\n";
       return std::nullopt;
     }
     file->ReadExact(std::span(record).first(group.first));
@@ -121,7 +124,8 @@ void RunPupdate(Context& ctx) {
   const VersionGroup& group = *GroupOfStep(step);
   bool any_refused = false;
   std::vector<Upgrade> upgrades;
-  for (const std::string& name : ctx.fs.Find("", "pelkcfg.*")) {
+  std::vector<std::string> names = ctx.fs.Find("", "pelkcfg.*");
+  for (const std::string& name : names) {
     ctx.out << "Updating: " << name << "\n";
     ctx.out.flush();
     if (auto bytes = UpgradeFile(ctx, name, step, group)) {
@@ -135,6 +139,12 @@ void RunPupdate(Context& ctx) {
     ApplyPlan(ctx.fs, update, upgrades);
   }
   ctx.out << "Done.\n";
+  if (names.empty()) {
+    ctx.out.flush();
+    ctx.err << "There is no pelkcfg.* file in " << ctx.fs.HostPath("")
+            << " (the current folder): nothing was upgraded.\n"
+            << "Run PUPDATE in the folder that holds the node's configuration files.\n";
+  }
   if (any_refused) throw ProgramExit(kExitFilesRefused);
 }
 

@@ -24,12 +24,13 @@ using testing::WriteFile;
 struct RunResult {
   int code;
   std::string out;
+  std::string err;
 };
 
 RunResult RunArgs(FileSystem& fs, const std::vector<std::string>& args) {
-  std::ostringstream out;
-  int code = RunProgram(args, fs, out, ConsoleOpener{});
-  return {code, out.str()};
+  std::ostringstream out, err;
+  int code = RunProgram(args, fs, out, ConsoleOpener{}, err);
+  return {code, out.str(), err.str()};
 }
 
 RunResult Pupdate(FileSystem& fs, const std::string& letter) {
@@ -230,11 +231,17 @@ TEST(PupdateTest, LowerCaseLetterWorksAndNoFileMeansJustDone) {
   RunResult empty = Pupdate(fs, "h");
   EXPECT_EQ(empty.code, 0);
   EXPECT_EQ(empty.out, "Done.\n");
+  // Standard error says why nothing happened.
+  EXPECT_EQ(empty.err, "There is no pelkcfg.* file in " + dir.path() +
+                           " (the current folder): nothing was upgraded.\n"
+                           "Run PUPDATE in the folder that holds the node's configuration "
+                           "files.\n");
 
   Bytes old = Pattern(1825);
   WriteFile(dir / "pelkcfg.1", old);
   RunResult r = Pupdate(fs, "h");
   EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(ReadFile(dir / "pelkcfg.1"), Upgraded(old, 'H'));
 }
 
@@ -287,6 +294,13 @@ TEST(PupdateTest, RefusesFilesOfAnotherSizeAndCarriesOn) {
             "Updating: pelkcfg.4\n"
             "Skipped pelkcfg.4: it holds 500 bytes, step A expects 958; file left unchanged.\n"
             "Done.\n");
+  // Each skipped file: where it stands and what to run for it.
+  EXPECT_EQ(r.err,
+            "pelkcfg.1 already has the newest layout (1898 bytes): no PUPDATE step is needed\n"
+            "pelkcfg.3 has the layout of PELK 0.07 (1003 bytes): run pelkutls PUPDATE B, "
+            "then C, D, E, F, G and H, one run each\n"
+            "pelkcfg.4 is 500 bytes long, the size of no PELK layout (the newest holds "
+            "1898): it is damaged or no configuration file\n");
   EXPECT_EQ(ReadFile(dir / "pelkcfg.1"), current);
   EXPECT_EQ(ReadFile(dir / "pelkcfg.2"), Upgraded(fits, 'A'));
   EXPECT_EQ(ReadFile(dir / "pelkcfg.3"), done);

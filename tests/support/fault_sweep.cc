@@ -90,7 +90,7 @@ int FittingError(const std::string& operation) {
       {"read", 100},    {"size", 100},  {"write", 101},    {"truncate", 101},
       {"sync", 101},    {"close", 101}, {"syncall", 101},  {"syncdir", 101},
       {"seek", 25},     {"position", 25}, {"lock", 31},    {"createfresh", 5},
-      {"resolve", 3},
+      {"resolve", 3},   {"check", 5},
   };
   auto it = numbers.find(operation);
   return it == numbers.end() ? -1 : it->second;
