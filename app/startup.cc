@@ -2,6 +2,7 @@
 
 #include <streambuf>
 
+#include "check/check.h"
 #include "common/node_startup.h"
 #include "common/text.h"
 #include "convert/pt2p.h"
@@ -91,7 +92,10 @@ int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
   std::unique_ptr<Console> console;
   int code = 0;
   try {
-    if (!StartUp(ctx, open_console, console)) {
+    if (IsCheckCommand(args)) {
+      // Reads the board only: no start-up, no lock, no terminal.
+      code = RunCheck(ctx);
+    } else if (!StartUp(ctx, open_console, console)) {
       out << "\n"
           << "File \"PELKCFG.*\" not found!\n"
           << "Please configure PELK with command \"PELK PCFG\".\n";

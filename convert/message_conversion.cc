@@ -9,7 +9,6 @@
 namespace pelk {
 namespace {
 
-constexpr uint8_t kPlaceholderFlags = 5;
 // How many records ahead the names are fetched: far enough for a fetch
 // from memory to finish before the message is converted.
 constexpr size_t kNamePrefetchDistance = 8;
@@ -61,7 +60,7 @@ bool MessageBaseConverter::NextPlaceholder(int16_t number) {
   // negative number never calls for placeholders.
   if (static_cast<int32_t>(expected_) >= number) return false;
   last_.Number = expected_;
-  last_.Flags = kPlaceholderFlags;
+  last_.Flags = MessageHeader::kPlaceholderFlags;
   last_.LinkA = last_.LinkB = last_.LinkC = 0;
   last_.TextPos = 0;
   last_.TextLen = 0;
