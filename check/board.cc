@@ -8,8 +8,7 @@ std::string FailureText(int code, const std::string& operation) {
   return operation + " failed: " + DosErrorText(code) + " (error " + std::to_string(code) + ")";
 }
 
-std::unique_ptr<File> OpenToCheck(Board& b, const std::string& path,
-                                  const IfMissing& if_missing) {
+std::unique_ptr<File> OpenToCheck(Board& b, const std::string& path, const IfMissing& if_missing) {
   try {
     auto file = b.fs.Open(path, OpenMode::kRead);
     b.report.CountFile();

@@ -4,13 +4,12 @@
 // stamp or a name of the board, writable or read-only.
 #include "check/check.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "app/startup.h"
 #include "common/config_file.h"
@@ -97,8 +96,7 @@ std::string TreeSnapshot(const std::string& dir) {
     struct stat st {};
     ::lstat(e.path().c_str(), &st);
     std::string line = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
-                       std::to_string(st.st_mtim.tv_sec) + "." +
-                       std::to_string(st.st_mtim.tv_nsec);
+                       std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
     if (e.is_regular_file()) {
       auto bytes = ReadFile(e.path().string());
       line += " " + std::string(bytes.begin(), bytes.end());
@@ -107,8 +105,8 @@ std::string TreeSnapshot(const std::string& dir) {
   }
   struct stat st {};
   ::stat(dir.c_str(), &st);
-  std::string all = ". " + std::to_string(st.st_mtim.tv_sec) + "." +
-                    std::to_string(st.st_mtim.tv_nsec) + "\n";
+  std::string all =
+      ". " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "\n";
   for (const auto& [name, line] : entries) all += name + " " + line + "\n";
   return all;
 }
@@ -202,7 +200,9 @@ void Patch(const std::string& path, size_t offset, const std::vector<uint8_t>& b
   std::copy(bytes.begin(), bytes.end(), contents.begin() + static_cast<ptrdiff_t>(offset));
   WriteFile(path, contents);
 }
-std::vector<uint8_t> Word(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
+std::vector<uint8_t> Word(uint16_t v) {
+  return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+}
 void Cut(const std::string& path, uintmax_t size) { fs::resize_file(path, size); }
 
 std::vector<uint8_t> JournalBytes(JournalCommand command) {
@@ -242,8 +242,7 @@ const std::vector<Damage>& Damages() {
       {"a gap in the message numbers",
        [](auto& b) { Patch(b / "MAIN/msgheade.000", 4 * 140, Word(9)); },
        "MAIN\\msgheade.000: problem: header 4 (message 9) follows message 6: a gap\n", 10},
-      {"a header naming no user",
-       [](auto& b) { Patch(b / "MAIN/msgheade.001", 67, Word(9)); },
+      {"a header naming no user", [](auto& b) { Patch(b / "MAIN/msgheade.001", 67, Word(9)); },
        "MAIN\\msgheade.001: problem: header 0 (message 1): ToUser 9 is not a user of "
        "pelkusr.dat (3 users)\n",
        10},
@@ -253,11 +252,16 @@ const std::vector<Damage>& Damages() {
        "links\n",
        0},
       {"a pointer file of the wrong length",
-       [](auto& b) { Patch(b / "MAIN/msgusr.001", 36, {0, 0, 0, 0}); },
-       "MAIN\\msgusr.001: problem: 40 bytes, where 3 users need 24 + 4 x 3 = 36\n", 10},
+       [](auto& b) {
+         Patch(b / "MAIN/msgusr.001", 36, {0, 0});
+       },
+       "MAIN\\msgusr.001: problem: 38 bytes, where 3 users need 24 + 4 x 3 = 36\n", 10},
       {"a pointer without its flag", [](auto& b) { Patch(b / "MAIN/msgusr.000", 28, Word(5)); },
        "MAIN\\msgusr.000: problem: user 1: Pointer is set without flag 1 of FlagsB (Pointer 5, "
        "FlagsB 0)\n",
+       10},
+      {"a pointer above 32767", [](auto& b) { Patch(b / "MAIN/msgusr.000", 24, Word(40000)); },
+       "MAIN\\msgusr.000: problem: user 0: Pointer is above 32767 (Pointer 40000, FlagsB 2)\n",
        10},
       {"both pointer flags", [](auto& b) { Patch(b / "MAIN/msgusr.000", 27, {6}); },
        "MAIN\\msgusr.000: problem: user 0: FlagsB has both flag 1 (a pointer) and flag 2 "
@@ -322,7 +326,9 @@ const std::vector<Damage>& Damages() {
        "anew)\n",
        10},
       {"an index of the wrong size",
-       [](auto& b) { Patch(b / "MAIN/pelkfil.idx", 12, {0, 0, 0, 0}); },
+       [](auto& b) {
+         Patch(b / "MAIN/pelkfil.idx", 12, {0, 0, 0, 0});
+       },
        "MAIN\\pelkfil.idx: note: 16 bytes, where the 2 areas of pelkfil.cfg need 12: the next "
        "node start-up rebuilds it\n",
        0},
@@ -338,7 +344,8 @@ const std::vector<Damage>& Damages() {
        10},
       {"a conference list naming a missing conference",
        [](auto& b) {
-         WriteText(b / "pelkbmsg.cfg", "H1\r\nH2\r\n; comment\r\nH3\r\nC 0 a\r\nx\r\nC $2 b\r\nx\r\n\r\n");
+         WriteText(b / "pelkbmsg.cfg",
+                   "H1\r\nH2\r\n; comment\r\nH3\r\nC 0 a\r\nx\r\nC $2 b\r\nx\r\n\r\n");
        },
        "pelkbmsg.cfg: problem: line 7 names conference 2, which does not exist (HighConference "
        "1)\n"
@@ -455,8 +462,13 @@ TEST(CheckTest, CommandLine) {
       {{"check"}, 10, "pelkcfg.1: problem: missing", ""},
       {{"Check", "b"}, 0, "problems: 0,", ""},
       {{"CHECK", "--json", "b"}, 0, "{\"kind\":\"summary\",\"problems\":0,", ""},
-      {{"CHECK", "--verbose"}, 1, "", "CHECK: unknown option --verbose (CHECK [suffix] [--json])\n"},
-      {{"CHECK", "b", "c"}, 1, "",
+      {{"CHECK", "--verbose"},
+       1,
+       "",
+       "CHECK: unknown option --verbose (CHECK [suffix] [--json])\n"},
+      {{"CHECK", "b", "c"},
+       1,
+       "",
        "CHECK: more than one configuration suffix (CHECK [suffix] [--json])\n"},
   };
   for (const Case& c : cases) {
@@ -519,7 +531,8 @@ std::map<std::string, std::string> ParseJsonObject(const std::string& text) {
     if (text[i] == '"') {
       if (!string_at(value)) return fail("bad string");
     } else {
-      while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) value += text[i++];
+      while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        value += text[i++];
       if (value.empty()) return fail("bad value");
     }
     members[key] = value;
@@ -544,13 +557,13 @@ TEST(CheckTest, JsonHasOneObjectPerLineWithTheNamesInUnicode) {
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) objects.push_back(ParseJsonObject(line));
   ASSERT_EQ(objects.size(), 3u) << run.out;
-  EXPECT_EQ(objects[0], (std::map<std::string, std::string>{
-                            {"file", "M\xC3\xA4IN\\msgtext.001"},
-                            {"kind", "problem"},
-                            {"what", "missing"}}));
+  EXPECT_EQ(objects[0],
+            (std::map<std::string, std::string>{
+                {"file", "M\xC3\xA4IN\\msgtext.001"}, {"kind", "problem"}, {"what", "missing"}}));
   EXPECT_EQ(objects[1]["file"], "pelkbmsg.tmp");
-  EXPECT_EQ(objects[2], (std::map<std::string, std::string>{
-                            {"kind", "summary"}, {"problems", "2"}, {"notes", "0"}, {"files", "15"}}));
+  EXPECT_EQ(objects[2],
+            (std::map<std::string, std::string>{
+                {"kind", "summary"}, {"problems", "2"}, {"notes", "0"}, {"files", "15"}}));
 }
 
 TEST(CheckTest, AFailingFileOperationIsAProblemAndTheCheckGoesOn) {

@@ -18,9 +18,35 @@ namespace {
 constexpr size_t kBufferBytes = 1 << 16;
 const IfMissing kRequired{FindingKind::kProblem, "missing"};
 
-// A user's pointer record: FlagsB flag 1 says the user has a pointer, and
-// only then may Pointer be other than 0; pointers go up to 32767; flags 1
-// and 2 of FlagsB exclude each other.
+constexpr uint8_t kHasPointer = 1 << 1, kNoPointer = 1 << 2;
+
+// What is wrong with a user's pointer record, or nullptr: FlagsB flag 1
+// says the user has a pointer, and only then may Pointer be other than 0;
+// pointers go up to 32767; flags 1 and 2 of FlagsB exclude each other.
+const char* PointerFault(const PointerRecord& r) {
+  if ((r.FlagsB & kHasPointer) && (r.FlagsB & kNoPointer)) {
+    return "FlagsB has both flag 1 (a pointer) and flag 2";
+  }
+  if (!(r.FlagsB & kHasPointer) && r.Pointer != 0) return "Pointer is set without flag 1 of FlagsB";
+  if (r.Pointer > 32767) return "Pointer is above 32767";
+  return nullptr;
+}
+
+// Whether any of the pointer records in `records` is faulty: the same
+// rules as PointerFault, in a form the compiler can run on many records at
+// once, since most files have no fault at all.
+bool AnyPointerFault(std::span<const uint8_t> records) {
+  uint32_t any = 0;
+  for (size_t at = 0; at + PointerRecord::kSize <= records.size(); at += PointerRecord::kSize) {
+    const uint32_t pointer = records[at] | (records[at + 1] << 8);
+    const uint32_t flags_b = records[at + 3];
+    const uint32_t both = (flags_b & (kHasPointer | kNoPointer)) == (kHasPointer | kNoPointer);
+    const uint32_t unflagged = ((flags_b & kHasPointer) == 0) & (pointer != 0);
+    any |= both | unflagged | (pointer >> 15);
+  }
+  return any != 0;
+}
+
 void CheckPointers(Board& b, const std::string& name, File& file) {
   const uint64_t size = file.Size();
   constexpr uint64_t kHead = ConferenceHead::kSize + PointerRecord::kSize;
@@ -36,21 +62,23 @@ void CheckPointers(Board& b, const std::string& name, File& file) {
   if (b.users) users = std::min<uint64_t>(users, *b.users);
   file.Seek(kHead);
   RecordReader reader(file, PointerRecord::kSize, kBufferBytes);
-  constexpr uint8_t kHasPointer = 1 << 1, kNoPointer = 1 << 2;
-  for (uint64_t k = 0; k < users; ++k) {
-    const PointerRecord r = PointerRecord::Decode(reader.Next());
-    const char* wrong = nullptr;
-    if ((r.FlagsB & kHasPointer) && (r.FlagsB & kNoPointer)) {
-      wrong = "FlagsB has both flag 1 (a pointer) and flag 2";
-    } else if (!(r.FlagsB & kHasPointer) && r.Pointer != 0) {
-      wrong = "Pointer is set without flag 1 of FlagsB";
-    } else if (r.Pointer > 32767) {
-      wrong = "Pointer is above 32767";
+  // Whole records only: a cut-short tail, already reported, is not read.
+  for (uint64_t k = 0; k < users;) {
+    auto batch = reader.NextRecords();
+    if (batch.empty()) break;
+    batch = batch.first(std::min<uint64_t>(batch.size(), PointerRecord::kSize * (users - k)));
+    if (!AnyPointerFault(batch)) {
+      k += batch.size() / PointerRecord::kSize;
+      continue;
     }
-    if (wrong) {
-      b.report.Problem(name, "user " + std::to_string(k) + ": " + wrong + " (Pointer " +
-                                 std::to_string(r.Pointer) + ", FlagsB " +
-                                 std::to_string(r.FlagsB) + ")");
+    for (size_t at = 0; at < batch.size(); at += PointerRecord::kSize, ++k) {
+      const PointerRecord r = PointerRecord::Decode(batch.subspan(at, PointerRecord::kSize));
+      if (const char* fault = PointerFault(r)) {
+        b.report.Problem(name, [&] {
+          return "user " + std::to_string(k) + ": " + fault + " (Pointer " +
+                 std::to_string(r.Pointer) + ", FlagsB " + std::to_string(r.FlagsB) + ")";
+        });
+      }
     }
   }
 }
@@ -62,53 +90,88 @@ void ReadThrough(File& file) {
   }
 }
 
-// Headers: message numbers ascending without gaps, sender and addressee
-// user numbers of this board (or 65535), and placeholders (Flags 5) with
-// no text and no links that repeat the header before them.
+// One header, record k, beside the one before it: message numbers go up
+// by one, sender and addressee are users of this board (or 65535), and a
+// placeholder (Flags 5) has no text and no links and repeats the header
+// before it.
+void CheckHeader(Board& b, const std::string& name, uint64_t k, std::span<const uint8_t> h,
+                 std::span<const uint8_t> previous) {
+  using H = MessageHeader;
+  const uint16_t number = GetU16(h, H::kNumber);
+  // Made only for a finding: most headers have none.
+  auto where = [&] {
+    return "header " + std::to_string(k) + " (message " + std::to_string(number) + ")";
+  };
+  const uint16_t before = GetU16(previous, H::kNumber);
+  if (k > 0 && number != static_cast<uint16_t>(before + 1)) {
+    b.report.Problem(name, [&] {
+      return where() + " follows message " + std::to_string(before) +
+             (number > before ? ": a gap" : ": out of order");
+    });
+  }
+  for (auto [field, offset] : {std::pair{"FromUser", H::kFromUser}, {"ToUser", H::kToUser}}) {
+    const uint16_t user = GetU16(h, offset);
+    if (!b.IsUserOrNone(user)) {
+      b.report.Problem(name, [&] {
+        return where() + ": " + field + " " + std::to_string(user) +
+               " is not a user of pelkusr.dat (" + std::to_string(*b.users) + " users)";
+      });
+    }
+  }
+  if (GetU8(h, H::kFlags) != H::kPlaceholderFlags) return;
+  const auto text_and_links = h.subspan(H::kLinkA, H::kBbsFields - H::kLinkA);
+  if (k == 0) {
+    b.report.Note(name, [&] { return where() + ": a placeholder (Flags 5) as the first header"; });
+  } else if (std::any_of(text_and_links.begin(), text_and_links.end(),
+                         [](uint8_t x) { return x != 0; })) {
+    b.report.Note(name, [&] { return where() + ": a placeholder (Flags 5) with a text or links"; });
+  } else if (std::memcmp(h.data() + H::kFromName, previous.data() + H::kFromName,
+                         H::kLinkA - H::kFromName) != 0) {
+    b.report.Note(name, [&] {
+      return where() +
+             ": a placeholder (Flags 5) whose names, users, subject or "
+             "date differ from the header before it";
+    });
+  }
+}
+
+// The headers one after the other, with the size of the file.
 void CheckHeaders(Board& b, const std::string& name, File& file) {
   const uint64_t size = file.Size();
   const uint64_t headers = size / MessageHeader::kSize;
   if (size % MessageHeader::kSize != 0) {
-    b.report.Problem(name, std::to_string(size) + " bytes, not a whole number of 140-byte "
-                           "headers (" + std::to_string(headers) + " whole ones)");
+    b.report.Problem(name, std::to_string(size) +
+                               " bytes, not a whole number of 140-byte "
+                               "headers (" +
+                               std::to_string(headers) + " whole ones)");
   }
   using H = MessageHeader;
   RecordReader reader(file, H::kSize, kBufferBytes);
-  std::array<uint8_t, H::kSize> previous{};
-  for (uint64_t k = 0; k < headers; ++k) {
-    std::span<const uint8_t> h = reader.Next();
-    const uint16_t number = GetU16(h, H::kNumber);
-    // Made only for a finding: most headers have none.
-    auto where = [&] {
-      return "header " + std::to_string(k) + " (message " + std::to_string(number) + ")";
-    };
-    const uint16_t before = GetU16(previous, H::kNumber);
-    if (k > 0 && number != static_cast<uint16_t>(before + 1)) {
-      b.report.Problem(name, where() + " follows message " + std::to_string(before) +
-                                 (number > before ? ": a gap" : ": out of order"));
-    }
-    for (auto [field, offset] : {std::pair{"FromUser", H::kFromUser}, {"ToUser", H::kToUser}}) {
-      const uint16_t user = GetU16(h, offset);
-      if (!b.IsUserOrNone(user)) {
-        b.report.Problem(name, where() + ": " + field + " " + std::to_string(user) +
-                                   " is not a user of pelkusr.dat (" +
-                                   std::to_string(*b.users) + " users)");
+  // The header before the one looked at: in the same batch, or kept from
+  // the end of the batch before.
+  std::array<uint8_t, H::kSize> kept{};
+  const uint8_t* previous = kept.data();
+  // Most headers need no more than the test below; the others are looked
+  // at closely, with what is wrong reported.
+  const uint32_t users = b.users.value_or(H::kNoUser);
+  uint16_t before = 0;
+  for (uint64_t k = 0; k < headers;) {
+    auto batch = reader.NextRecords();
+    if (batch.empty()) break;
+    for (size_t at = 0; at < batch.size() && k < headers; at += H::kSize, ++k) {
+      std::span<const uint8_t> h = batch.subspan(at, H::kSize);
+      const uint16_t number = GetU16(h, H::kNumber);
+      const uint16_t from = GetU16(h, H::kFromUser), to = GetU16(h, H::kToUser);
+      if ((k > 0 && number != static_cast<uint16_t>(before + 1)) ||
+          (from >= users && from != H::kNoUser) || (to >= users && to != H::kNoUser) ||
+          GetU8(h, H::kFlags) == H::kPlaceholderFlags) {
+        CheckHeader(b, name, k, h, std::span<const uint8_t>(previous, H::kSize));
       }
+      before = number;
+      previous = h.data();
     }
-    if (GetU8(h, H::kFlags) == H::kPlaceholderFlags) {
-      const auto text_and_links = h.subspan(H::kLinkA, H::kBbsFields - H::kLinkA);
-      if (k == 0) {
-        b.report.Note(name, where() + ": a placeholder (Flags 5) as the first header");
-      } else if (std::any_of(text_and_links.begin(), text_and_links.end(),
-                             [](uint8_t x) { return x != 0; })) {
-        b.report.Note(name, where() + ": a placeholder (Flags 5) with a text or links");
-      } else if (std::memcmp(h.data() + H::kFromName, previous.data() + H::kFromName,
-                             H::kLinkA - H::kFromName) != 0) {
-        b.report.Note(name, where() + ": a placeholder (Flags 5) whose names, users, subject or "
-                                    "date differ from the header before it");
-      }
-    }
-    std::copy(h.begin(), h.end(), previous.begin());
+    std::copy_n(previous, H::kSize, kept.begin());
+    previous = kept.data();
   }
 }
 

@@ -15,8 +15,9 @@ void CheckConferenceList(Board& b) {
       const std::string line = "line " + std::to_string(at + 1);
       auto number = ConferenceLineNumber(lines[at]);
       if (!number) {
-        b.report.Note(name, line + " stands where a conference line belongs but carries no "
-                                   "conference number");
+        b.report.Note(name, line +
+                                " stands where a conference line belongs but carries no "
+                                "conference number");
       } else if (*number < 0 || *number > b.config.HighConference) {
         b.report.Problem(name, line + " names conference " + std::to_string(*number) +
                                    ", which does not exist (HighConference " +

@@ -53,8 +53,7 @@ class RunTracker {
       b_.report.Problem(name_, records + " of area " + std::to_string(area_) +
                                    (start_ == last ? " lies" : " lie") +
                                    " after the area's first run (" +
-                                   Range(first.first, first.last) +
-                                   "): the BBS does not see them");
+                                   Range(first.first, first.last) + "): the BBS does not see them");
       return;
     }
     first = {static_cast<uint32_t>(start_), static_cast<uint32_t>(last)};
@@ -76,48 +75,45 @@ std::string Pair(const AreaRun& run) {
 // read whole.
 void CheckIndex(Board& b, const std::optional<FileAreaIndex>& expected) {
   const std::string name = InDir(b.config.MainDir, "pelkfil.idx");
-  CheckFile(b, name, {FindingKind::kNote, "missing: the next node start-up writes it"},
-            [&](File& file) {
-              const uint64_t size = file.Size();
-              const uint64_t want = FileAreaIndex::SizeFor(*b.areas);
-              if (size != want) {
-                b.report.Note(name, std::to_string(size) + " bytes, where the " +
-                                        std::to_string(*b.areas) +
-                                        " areas of pelkfil.cfg need " + std::to_string(want) +
-                                        ": the next node start-up rebuilds it");
-                return;
-              }
-              if (!expected) return;
-              std::vector<uint8_t> bytes(size);
-              file.ReadExact(bytes);
-              const FileAreaIndex found = FileAreaIndex::Decode(bytes);
-              const std::string remedy =
-                  " (the node start-up keeps an index of the right size; remove it and the "
-                  "next one writes it anew)";
-              for (size_t a = 0; a < found.Areas.size(); ++a) {
-                if (found.Areas[a] != expected->Areas[a]) {
-                  b.report.Problem(name, "area " + std::to_string(a) + " is indexed as " +
-                                             Pair(found.Areas[a]) + ", pelkfil.dat gives " +
-                                             Pair(expected->Areas[a]) + remedy);
-                }
-              }
-              if (found.EndRecord != expected->EndRecord ||
-                  found.ClosingWord != expected->ClosingWord) {
-                b.report.Problem(name, "the closing pair is (" + std::to_string(found.EndRecord) +
-                                           ", " + std::to_string(found.ClosingWord) +
-                                           "), pelkfil.dat gives (" +
-                                           std::to_string(expected->EndRecord) + ", 65535)" +
-                                           remedy);
-              }
-            });
+  CheckFile(
+      b, name, {FindingKind::kNote, "missing: the next node start-up writes it"}, [&](File& file) {
+        const uint64_t size = file.Size();
+        const uint64_t want = FileAreaIndex::SizeFor(*b.areas);
+        if (size != want) {
+          b.report.Note(name, std::to_string(size) + " bytes, where the " +
+                                  std::to_string(*b.areas) + " areas of pelkfil.cfg need " +
+                                  std::to_string(want) + ": the next node start-up rebuilds it");
+          return;
+        }
+        if (!expected) return;
+        std::vector<uint8_t> bytes(size);
+        file.ReadExact(bytes);
+        const FileAreaIndex found = FileAreaIndex::Decode(bytes);
+        const std::string remedy =
+            " (the node start-up keeps an index of the right size; remove it and the "
+            "next one writes it anew)";
+        for (size_t a = 0; a < found.Areas.size(); ++a) {
+          if (found.Areas[a] != expected->Areas[a]) {
+            b.report.Problem(name, "area " + std::to_string(a) + " is indexed as " +
+                                       Pair(found.Areas[a]) + ", pelkfil.dat gives " +
+                                       Pair(expected->Areas[a]) + remedy);
+          }
+        }
+        if (found.EndRecord != expected->EndRecord || found.ClosingWord != expected->ClosingWord) {
+          b.report.Problem(name, "the closing pair is (" + std::to_string(found.EndRecord) + ", " +
+                                     std::to_string(found.ClosingWord) + "), pelkfil.dat gives (" +
+                                     std::to_string(expected->EndRecord) + ", 65535)" + remedy);
+        }
+      });
 }
 
 }  // namespace
 
 void CheckFileAreas(Board& b) {
   CheckFile(b, "pelkfil.cfg",
-            {FindingKind::kProblem, "missing: the node start-up, PCORDER and PFORDER stop with "
-                                    "\"Can't find PELKFIL.CFG!\""},
+            {FindingKind::kProblem,
+             "missing: the node start-up, PCORDER and PFORDER stop with "
+             "\"Can't find PELKFIL.CFG!\""},
             [&](File& file) { b.areas = CountAreaLines(file); });
   if (!b.main_dir_ok) return;
 
@@ -127,13 +123,16 @@ void CheckFileAreas(Board& b) {
     const uint64_t size = file.Size();
     const uint64_t records = size / FileRecord::kSize;
     if (size % FileRecord::kSize != 0) {
-      b.report.Problem(name, std::to_string(size) + " bytes, not a whole number of 149-byte "
-                             "file records (" + std::to_string(records) + " whole ones)");
+      b.report.Problem(name, std::to_string(size) +
+                                 " bytes, not a whole number of 149-byte "
+                                 "file records (" +
+                                 std::to_string(records) + " whole ones)");
     }
     const bool indexable = records <= FileAreaIndex::kMaxRecords;
     if (!indexable) {
-      b.report.Problem(name, std::to_string(records) + " file records, more than the index "
-                             "can address (65535): the node start-up stops");
+      b.report.Problem(name, std::to_string(records) +
+                                 " file records, more than the index "
+                                 "can address (65535): the node start-up stops");
     }
     FileAreaIndexBuilder builder(b.areas.value_or(0));
     RunTracker runs(b, name);
@@ -145,16 +144,20 @@ void CheckFileAreas(Board& b) {
       if (indexable) builder.Add(static_cast<uint32_t>(r), area);
       const uint16_t user = GetU16(record, FileRecord::kUserNumberOffset);
       if (!b.IsUserOrNone(user)) {
-        b.report.Problem(name, "record " + std::to_string(r) + ": UserNumber " +
-                                   std::to_string(user) + " is not a user of pelkusr.dat (" +
-                                   std::to_string(*b.users) + " users)");
+        b.report.Problem(name, [&] {
+          return "record " + std::to_string(r) + ": UserNumber " + std::to_string(user) +
+                 " is not a user of pelkusr.dat (" + std::to_string(*b.users) + " users)";
+        });
       }
       const uint16_t conference = GetU16(record, FileRecord::kConferenceOffset);
       if (KindCodeOf(record) == 4 && conference > b.config.HighConference) {
-        b.report.Problem(name, "record " + std::to_string(r) + ": a kind-4 entry of conference " +
-                                   std::to_string(conference) + ", which does not exist "
-                                   "(HighConference " +
-                                   std::to_string(b.config.HighConference) + ")");
+        b.report.Problem(name, [&] {
+          return "record " + std::to_string(r) + ": a kind-4 entry of conference " +
+                 std::to_string(conference) +
+                 ", which does not exist "
+                 "(HighConference " +
+                 std::to_string(b.config.HighConference) + ")";
+        });
       }
     }
     runs.Finish(records);

@@ -92,8 +92,8 @@ void CheckTemporaryFiles(Board& b, bool with_config) {
 // The files that the reorders move: a temporary name means a move that
 // did not finish (the reorder refuses to run while it is there); a number
 // beyond the last conference or area is a file nothing reads.
-void CheckNumberedFiles(Board& b, const std::vector<NumberedFiles>& families,
-                        const char* command, long count, const std::string& beyond) {
+void CheckNumberedFiles(Board& b, const std::vector<NumberedFiles>& families, const char* command,
+                        long count, const std::string& beyond) {
   for (const NumberedFiles& family : families) {
     const bool dir_ok = family.dir == b.config.MainDir   ? b.main_dir_ok
                         : family.dir == b.config.InfoDir ? b.info_dir_ok
@@ -102,9 +102,9 @@ void CheckNumberedFiles(Board& b, const std::vector<NumberedFiles>& families,
     for (const std::string& n : b.listings[family.dir]) {
       const std::string name = InDir(family.dir, n);
       if (long k = NumberAfter(n, family.temp_base); k >= 0) {
-        b.report.Problem(name, std::string("a temporary name left by an interrupted ") +
-                                   command + ": a file that is not under its own name; " +
-                                   command + " refuses to run while it is there");
+        b.report.Problem(name, std::string("a temporary name left by an interrupted ") + command +
+                                   ": a file that is not under its own name; " + command +
+                                   " refuses to run while it is there");
       } else if (k = NumberAfter(n, family.base); count >= 0 && k >= count) {
         b.report.Note(name, beyond);
       }

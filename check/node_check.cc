@@ -48,8 +48,9 @@ void CheckNodeFiles(Board& b) {
     if (size < kRecord) {
       b.report.Problem(stats, SizeText(size) + ": every node start-up stops reading it");
     } else if (size < kWeek - kRecord) {
-      b.report.Problem(stats, SizeText(size) + ": the node start-up on a new day of the week "
-                                            "stops reading its first 6 records");
+      b.report.Problem(stats, SizeText(size) +
+                                  ": the node start-up on a new day of the week "
+                                  "stops reading its first 6 records");
     } else if (size != kWeek) {
       b.report.Note(stats, SizeText(size) + ", where a week of statistics is " +
                                std::to_string(kWeek) + " bytes");

@@ -32,21 +32,34 @@ std::string JsonString(const std::string& text) {
   return json + "\"";
 }
 
-void CheckReport::Add(FindingKind kind, const std::string& file, const std::string& what) {
+bool CheckReport::Count(FindingKind kind, const std::string& file) {
   const int k = kind == FindingKind::kProblem ? 0 : 1;
   ++total_[k];
-  Counts& counts = files_with_findings_[file];
+  if (last_file_ == nullptr || *last_file_ != file) {
+    auto it = files_with_findings_.try_emplace(file).first;
+    last_file_ = &it->first;
+    last_counts_ = &it->second;
+  }
+  Counts& counts = *last_counts_;
   if (counts.shown[k] >= kShownPerKind) {
     ++counts.hidden[k];
-    return;
+    return false;
   }
   ++counts.shown[k];
+  return true;
+}
+
+void CheckReport::Write(FindingKind kind, const std::string& file, const std::string& what) {
+  const char* word = KindWord(kind == FindingKind::kProblem ? 0 : 1);
+  // One write a line: many findings must not cost many calls.
+  std::string line;
   if (format_ == Format::kJson) {
-    out_ << "{\"file\":" << JsonString(file) << ",\"kind\":\"" << KindWord(k)
-         << "\",\"what\":" << JsonString(what) << "}\n";
+    line = "{\"file\":" + JsonString(file) + ",\"kind\":\"" + word +
+           "\",\"what\":" + JsonString(what) + "}\n";
   } else {
-    out_ << file << ": " << KindWord(k) << ": " << what << "\n";
+    line = file + ": " + word + ": " + what + "\n";
   }
+  out_.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 void CheckReport::WriteMore(const std::string& file, Counts& counts) {
@@ -73,8 +86,8 @@ void CheckReport::Finish() {
     out_ << "{\"kind\":\"summary\",\"problems\":" << total_[0] << ",\"notes\":" << total_[1]
          << ",\"files\":" << files_ << "}\n";
   } else {
-    out_ << "problems: " << total_[0] << ", notes: " << total_[1]
-         << ", files checked: " << files_ << "\n";
+    out_ << "problems: " << total_[0] << ", notes: " << total_[1] << ", files checked: " << files_
+         << "\n";
   }
   out_.flush();
 }

@@ -9,6 +9,7 @@
 // long check shows its progress, and only the per-file counts are kept.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -25,12 +26,24 @@ class CheckReport {
 
   CheckReport(std::ostream& out, Format format) : out_(out), format_(format) {}
 
-  void Add(FindingKind kind, const std::string& file, const std::string& what);
+  void Add(FindingKind kind, const std::string& file, const std::string& what) {
+    if (Count(kind, file)) Write(kind, file, what);
+  }
   void Problem(const std::string& file, const std::string& what) {
     Add(FindingKind::kProblem, file, what);
   }
   void Note(const std::string& file, const std::string& what) {
     Add(FindingKind::kNote, file, what);
+  }
+  // The same with the text made by `what()` only when the finding is
+  // written, for checks that may find a fault in every record of a file.
+  template <std::invocable MakeText>
+  void Problem(const std::string& file, MakeText&& what) {
+    if (Count(FindingKind::kProblem, file)) Write(FindingKind::kProblem, file, what());
+  }
+  template <std::invocable MakeText>
+  void Note(const std::string& file, MakeText&& what) {
+    if (Count(FindingKind::kNote, file)) Write(FindingKind::kNote, file, what());
   }
   // Ends the findings of `file` for now: writes how many were left out.
   void EndFile(const std::string& file);
@@ -47,11 +60,17 @@ class CheckReport {
     uint64_t shown[2] = {0, 0};
     uint64_t hidden[2] = {0, 0};
   };
+  // Counts a finding; true when it is to be written.
+  bool Count(FindingKind kind, const std::string& file);
+  void Write(FindingKind kind, const std::string& file, const std::string& what);
   void WriteMore(const std::string& file, Counts& counts);
 
   std::ostream& out_;
   Format format_;
   std::map<std::string, Counts> files_with_findings_;
+  // The file of the last finding: findings come file by file.
+  const std::string* last_file_ = nullptr;
+  Counts* last_counts_ = nullptr;
   uint64_t total_[2] = {0, 0};
   uint64_t files_ = 0;
 };

@@ -3,9 +3,9 @@
 // that is not printable ASCII as its Unicode character.
 #include "check/report.h"
 
-#include <sstream>
-
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace pelk {
 namespace {
@@ -28,7 +28,8 @@ TEST(CheckReportTest, AtMostTenOfAKindPerFileThenHowManyMore) {
   CheckReport report(text, CheckReport::Format::kText);
   Fill(report);
   std::string expected;
-  for (int i = 0; i < 10; ++i) expected += "MAIN\\msgheade.003: problem: p" + std::to_string(i) + "\n";
+  for (int i = 0; i < 10; ++i)
+    expected += "MAIN\\msgheade.003: problem: p" + std::to_string(i) + "\n";
   expected +=
       "MAIN\\msgheade.003: note: n\n"
       "MAIN\\msgheade.003: problem: 3 more\n"
@@ -57,7 +58,8 @@ TEST(CheckReportTest, JsonStrings) {
   } cases[] = {
       {"MAIN\\pelkusr.dat", "\"MAIN\\\\pelkusr.dat\""},
       {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"\x84\x94\x8F\xE1", "\"\\u00e4\\u00f6\\u00c5\\u00df\""},  // a-umlaut, o-umlaut, A-ring, sharp s
+      {"\x84\x94\x8F\xE1",
+       "\"\\u00e4\\u00f6\\u00c5\\u00df\""},  // a-umlaut, o-umlaut, A-ring, sharp s
       {std::string("\t\n\0", 3), "\"\\u0009\\u000a\\u0000\""},
       {"\xC9\x7F", "\"\\u2554\\u2302\""},  // a box corner, the house sign
   };

@@ -16,8 +16,8 @@ void CompareIndex(Board& b, RecordReader& users, uint64_t records, const std::st
   try {
     const uint64_t size = idx->Size();
     if (size != UserIndexEntry::kSize * records) {
-      b.report.Problem(idx_name, std::to_string(size) + " bytes, where " +
-                                     std::to_string(records) + " users need " +
+      b.report.Problem(idx_name, std::to_string(size) + " bytes, where " + std::to_string(records) +
+                                     " users need " +
                                      std::to_string(UserIndexEntry::kSize * records));
     }
     const uint64_t entries = std::min(size / UserIndexEntry::kSize, records);
@@ -26,15 +26,17 @@ void CompareIndex(Board& b, RecordReader& users, uint64_t records, const std::st
       auto expected = UserIndexEntry::Encode(users.Next());
       auto entry = index.Next();
       if (entry[0] != expected[0] || entry[1] != expected[1]) {
-        b.report.Problem(idx_name, "entry " + std::to_string(k) +
-                                       " is not the first two name bytes of user record " +
-                                       std::to_string(k));
+        b.report.Problem(idx_name, [&] {
+          return "entry " + std::to_string(k) + " is not the first two name bytes of user record " +
+                 std::to_string(k);
+        });
       }
     }
     idx->Close();
   } catch (const DosError& e) {
     if (e.path() != idx->path()) throw;
-    b.report.Problem(idx_name, "cannot be read to its end: " + FailureText(e.code(), e.operation()));
+    b.report.Problem(idx_name,
+                     "cannot be read to its end: " + FailureText(e.code(), e.operation()));
   }
   b.report.EndFile(idx_name);
 }

@@ -39,6 +39,8 @@ struct MessageHeader {
   // The Flags of a placeholder, which stands for a missing message number:
   // no text, no links, everything else repeated from the header before it.
   static constexpr uint8_t kPlaceholderFlags = 5;
+  // FromUser and ToUser of a sender or addressee without a user record.
+  static constexpr uint16_t kNoUser = 65535;
 
   uint16_t Number = 0;
   uint8_t Flags = 0;

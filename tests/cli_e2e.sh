@@ -38,5 +38,30 @@ out="$(PELK_DRIVE_Q="$work/drive_q" "$prog" 3)"; rc=$?
 check "mapped drive exit code" 68 "$rc"
 check "node file on the mapped drive" "0" "$(stat -c %s drive_q/pelknode 2>/dev/null || echo missing)"
 
+# A whole board: the sample converted and started once checks clean, also
+# when it is read-only, and a damage shows with exit code 10. Every
+# successful run ends with CHECK.
+build="${2:-}"
+if [ -x "$build/make_sample_tavi" ]; then
+  mkdir board && "$build/make_sample_tavi" board > /dev/null && cd board
+  "$prog" PT2P tavi.cfg > /dev/null; check "PT2P exit code" 0 "$?"
+  "$prog" 1; check "node start-up exit code" 0 "$?"
+  out="$("$prog" CHECK)"; rc=$?
+  check "CHECK of the converted board" 0 "$rc"
+  check "CHECK summary" "problems: 0, notes: 0, files checked: 28" "$out"
+  out="$("$prog" check --json)"; rc=$?
+  check "CHECK --json" '0 {"kind":"summary","problems":0,"notes":0,"files":28}' "$rc $out"
+  chmod -R a-w . && out="$("$prog" CHECK 2>&1)"; rc=$?
+  chmod -R u+w .
+  check "CHECK of the read-only board" "0 problems: 0, notes: 0, files checked: 28" "$rc $out"
+  : > MAIN/___usr.003
+  out="$("$prog" CHECK)"; rc=$?
+  check "CHECK of a damaged board" 10 "$rc"
+  check "CHECK finding" 'MAIN\___usr.003: problem: a temporary name left by an interrupted PCORDER: a file that is not under its own name; PCORDER refuses to run while it is there' "$(head -n 1 <<<"$out")"
+  cd ..
+else
+  echo "FAIL: no make_sample_tavi in the build folder [$build]"; fail=1
+fi
+
 [ "$fail" = 0 ] && echo "cli_e2e: all checks passed"
 exit "$fail"

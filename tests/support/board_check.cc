@@ -10,8 +10,8 @@ namespace pelk::testing {
 std::string CheckBoard(const std::string& host_dir, const std::string& suffix) {
   HostFileSystem fs(host_dir);
   std::ostringstream out, err;
-  const int code =
-      RunProgram({"CHECK", suffix}, fs, out, [] { return std::unique_ptr<Console>(); }, err);
+  const int code = RunProgram(
+      {"CHECK", suffix}, fs, out, [] { return std::unique_ptr<Console>(); }, err);
   std::string text = out.str();
   // Everything before the summary, which is the last line.
   size_t summary = text.rfind('\n', text.empty() ? 0 : text.size() - 2);
