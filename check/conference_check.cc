@@ -109,11 +109,15 @@ void CheckHeader(Board& b, const std::string& name, uint64_t k, std::span<const 
              (number > before ? ": a gap" : ": out of order");
     });
   }
-  for (auto [field, offset] : {std::pair{"FromUser", H::kFromUser}, {"ToUser", H::kToUser}}) {
-    const uint16_t user = GetU16(h, offset);
+  struct UserField {
+    const char* name;
+    size_t offset;
+  };
+  for (const UserField field : {UserField{"FromUser", H::kFromUser}, {"ToUser", H::kToUser}}) {
+    const uint16_t user = GetU16(h, field.offset);
     if (!b.IsUserOrNone(user)) {
       b.report.Problem(name, [&] {
-        return where() + ": " + field + " " + std::to_string(user) +
+        return where() + ": " + field.name + " " + std::to_string(user) +
                " is not a user of pelkusr.dat (" + std::to_string(*b.users) + " users)";
       });
     }
