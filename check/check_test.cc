@@ -261,8 +261,7 @@ const std::vector<Damage>& Damages() {
        "FlagsB 0)\n",
        10},
       {"a pointer above 32767", [](auto& b) { Patch(b / "MAIN/msgusr.000", 24, Word(40000)); },
-       "MAIN\\msgusr.000: problem: user 0: Pointer is above 32767 (Pointer 40000, FlagsB 2)\n",
-       10},
+       "MAIN\\msgusr.000: problem: user 0: Pointer is above 32767 (Pointer 40000, FlagsB 2)\n", 10},
       {"both pointer flags", [](auto& b) { Patch(b / "MAIN/msgusr.000", 27, {6}); },
        "MAIN\\msgusr.000: problem: user 0: FlagsB has both flag 1 (a pointer) and flag 2 "
        "(Pointer 7, FlagsB 6)\n",
@@ -316,7 +315,7 @@ const std::vector<Damage>& Damages() {
          fs::remove(b / "MAIN/pelkfil.idx");
        },
        "MAIN\\pelkfil.dat: problem: record 2 of area 1 lies after the area's first run "
-       "(record 0): the BBS does not see them\n"
+       "(record 0): the BBS does not see it\n"
        "MAIN\\pelkfil.idx: note: missing: the next node start-up writes it\n",
        10},
       {"an index of the right size and wrong contents",

@@ -145,8 +145,7 @@ void CheckHeaders(Board& b, const std::string& name, File& file) {
   const uint64_t headers = size / MessageHeader::kSize;
   if (size % MessageHeader::kSize != 0) {
     b.report.Problem(name, std::to_string(size) +
-                               " bytes, not a whole number of 140-byte "
-                               "headers (" +
+                               " bytes, not a whole number of 140-byte headers (" +
                                std::to_string(headers) + " whole ones)");
   }
   using H = MessageHeader;

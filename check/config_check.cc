@@ -47,8 +47,7 @@ bool CheckFolder(Board& b, const char* field, const std::string& dir) {
   const std::string& name = b.config_name;
   if (!dir.empty() && dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') {
     b.report.Problem(name, std::string(field) + " \"" + dir +
-                               "\" does not end with a backslash: its files are looked "
-                               "for as \"" +
+                               "\" does not end with a backslash: its files are looked for as \"" +
                                dir + "pelkusr.dat\" and the like");
     return false;
   }
@@ -58,10 +57,8 @@ bool CheckFolder(Board& b, const char* field, const std::string& dir) {
   } catch (const DosError& e) {
     std::string why = DosErrorText(e.code());
     if (!e.detail().empty()) why += " (" + e.detail() + ")";
-    b.report.Problem(name, std::string(field) + " \"" + dir +
-                               "\" names no folder that can be "
-                               "listed: " +
-                               why);
+    b.report.Problem(
+        name, std::string(field) + " \"" + dir + "\" names no folder that can be listed: " + why);
     return false;
   }
   return true;

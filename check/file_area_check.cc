@@ -50,10 +50,11 @@ class RunTracker {
     }
     Run& first = first_run_[area_];
     if (first.first != Run::kNone) {
-      b_.report.Problem(name_, records + " of area " + std::to_string(area_) +
-                                   (start_ == last ? " lies" : " lie") +
-                                   " after the area's first run (" +
-                                   Range(first.first, first.last) + "): the BBS does not see them");
+      const bool one = start_ == last;
+      b_.report.Problem(name_,
+                        records + " of area " + std::to_string(area_) + (one ? " lies" : " lie") +
+                            " after the area's first run (" + Range(first.first, first.last) +
+                            (one ? "): the BBS does not see it" : "): the BBS does not see them"));
       return;
     }
     first = {static_cast<uint32_t>(start_), static_cast<uint32_t>(last)};
@@ -124,15 +125,14 @@ void CheckFileAreas(Board& b) {
     const uint64_t records = size / FileRecord::kSize;
     if (size % FileRecord::kSize != 0) {
       b.report.Problem(name, std::to_string(size) +
-                                 " bytes, not a whole number of 149-byte "
-                                 "file records (" +
+                                 " bytes, not a whole number of 149-byte file records (" +
                                  std::to_string(records) + " whole ones)");
     }
     const bool indexable = records <= FileAreaIndex::kMaxRecords;
     if (!indexable) {
       b.report.Problem(name, std::to_string(records) +
-                                 " file records, more than the index "
-                                 "can address (65535): the node start-up stops");
+                                 " file records, more than the index can address (65535): the "
+                                 "node start-up stops");
     }
     FileAreaIndexBuilder builder(b.areas.value_or(0));
     RunTracker runs(b, name);
@@ -153,9 +153,7 @@ void CheckFileAreas(Board& b) {
       if (KindCodeOf(record) == 4 && conference > b.config.HighConference) {
         b.report.Problem(name, [&] {
           return "record " + std::to_string(r) + ": a kind-4 entry of conference " +
-                 std::to_string(conference) +
-                 ", which does not exist "
-                 "(HighConference " +
+                 std::to_string(conference) + ", which does not exist (HighConference " +
                  std::to_string(b.config.HighConference) + ")";
         });
       }
