@@ -15,6 +15,7 @@
 #include "common/config_file.h"
 #include "formats/coding.h"
 #include "formats/journal.h"
+#include "formats/message_header.h"
 #include "platform/dos_error.h"
 #include "platform/fault_file_system.h"
 #include "tests/support/board_check.h"
@@ -219,6 +220,23 @@ void SaveConfigWith(const SmallBoard& b, const std::function<void(ConfigRecord&)
   SaveConfig(host, "pelkcfg.1", config);
 }
 
+// `count` headers of messages 1 on, with message `skipped` left out.
+std::vector<uint8_t> Headers(int count, int skipped) {
+  std::vector<uint8_t> bytes;
+  MessageHeader h;
+  h.Flags = 8;
+  h.FromName = "Anna";
+  h.FromUser = 0;
+  h.ToName = "ALL";
+  for (int number = 1; static_cast<int>(bytes.size()) < count * 140; ++number) {
+    if (number == skipped) continue;
+    h.Number = static_cast<uint16_t>(number);
+    auto e = h.Encode();
+    bytes.insert(bytes.end(), e.begin(), e.end());
+  }
+  return bytes;
+}
+
 struct Damage {
   const char* what;
   std::function<void(const SmallBoard&)> apply;
@@ -242,6 +260,11 @@ const std::vector<Damage>& Damages() {
       {"a gap in the message numbers",
        [](auto& b) { Patch(b / "MAIN/msgheade.000", 4 * 140, Word(9)); },
        "MAIN\\msgheade.000: problem: header 4 (message 9) follows message 6: a gap\n", 10},
+      {"a gap where one read of the headers ends and the next begins",
+       // 468 headers of 140 bytes fill the 64 KB read buffer: header 468
+       // comes with the second read.
+       [](auto& b) { WriteFile(b / "MAIN/msgheade.001", Headers(1000, 469)); },
+       "MAIN\\msgheade.001: problem: header 468 (message 470) follows message 468: a gap\n", 10},
       {"a header naming no user", [](auto& b) { Patch(b / "MAIN/msgheade.001", 67, Word(9)); },
        "MAIN\\msgheade.001: problem: header 0 (message 1): ToUser 9 is not a user of "
        "pelkusr.dat (3 users)\n",

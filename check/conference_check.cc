@@ -94,8 +94,8 @@ void ReadThrough(File& file) {
 // by one, sender and addressee are users of this board (or 65535), and a
 // placeholder (Flags 5) has no text and no links and repeats the header
 // before it.
-void CheckHeader(Board& b, const std::string& name, uint64_t k, std::span<const uint8_t> h,
-                 std::span<const uint8_t> previous) {
+[[gnu::noinline]] void CheckHeader(Board& b, const std::string& name, uint64_t k,
+                                   std::span<const uint8_t> h, std::span<const uint8_t> previous) {
   using H = MessageHeader;
   const uint16_t number = GetU16(h, H::kNumber);
   // Made only for a finding: most headers have none.
@@ -139,39 +139,65 @@ void CheckHeader(Board& b, const std::string& name, uint64_t k, std::span<const 
   }
 }
 
+// The offset in `headers` (whole headers) of the first one from `at` on
+// that needs a closer look than this quick test gives: its number is not
+// the number of the header before (`previous`) plus one, a user number is
+// neither below `users` nor 65535, or it is a placeholder. Most headers
+// pass; the loop is kept to a few values and branches so that it runs
+// through them fast.
+size_t FindHeaderToLookAt(std::span<const uint8_t> headers, size_t at, const uint8_t* previous,
+                          uint32_t users) {
+  using H = MessageHeader;
+  for (; at < headers.size(); at += H::kSize) {
+    const uint8_t* h = headers.data() + at;
+    const uint16_t number = h[H::kNumber] | h[H::kNumber + 1] << 8;
+    const uint16_t before = previous[H::kNumber] | previous[H::kNumber + 1] << 8;
+    const uint32_t from = h[H::kFromUser] | h[H::kFromUser + 1] << 8;
+    const uint32_t to = h[H::kToUser] | h[H::kToUser + 1] << 8;
+    const bool ok = (number == static_cast<uint16_t>(before + 1)) &
+                    ((from < users) | (from == H::kNoUser)) & ((to < users) | (to == H::kNoUser)) &
+                    (h[H::kFlags] != H::kPlaceholderFlags);
+    if (!ok) break;
+    previous = h;
+  }
+  return at;
+}
+
 // The headers one after the other, with the size of the file.
 void CheckHeaders(Board& b, const std::string& name, File& file) {
+  using H = MessageHeader;
   const uint64_t size = file.Size();
-  const uint64_t headers = size / MessageHeader::kSize;
-  if (size % MessageHeader::kSize != 0) {
+  const uint64_t headers = size / H::kSize;
+  if (size % H::kSize != 0) {
     b.report.Problem(name, std::to_string(size) +
                                " bytes, not a whole number of 140-byte headers (" +
                                std::to_string(headers) + " whole ones)");
   }
-  using H = MessageHeader;
   RecordReader reader(file, H::kSize, kBufferBytes);
   // The header before the one looked at: in the same batch, or kept from
   // the end of the batch before.
   std::array<uint8_t, H::kSize> kept{};
   const uint8_t* previous = kept.data();
-  // Most headers need no more than the test below; the others are looked
-  // at closely, with what is wrong reported.
   const uint32_t users = b.users.value_or(H::kNoUser);
-  uint16_t before = 0;
   for (uint64_t k = 0; k < headers;) {
     auto batch = reader.NextRecords();
     if (batch.empty()) break;
-    for (size_t at = 0; at < batch.size() && k < headers; at += H::kSize, ++k) {
-      std::span<const uint8_t> h = batch.subspan(at, H::kSize);
-      const uint16_t number = GetU16(h, H::kNumber);
-      const uint16_t from = GetU16(h, H::kFromUser), to = GetU16(h, H::kToUser);
-      if ((k > 0 && number != static_cast<uint16_t>(before + 1)) ||
-          (from >= users && from != H::kNoUser) || (to >= users && to != H::kNoUser) ||
-          GetU8(h, H::kFlags) == H::kPlaceholderFlags) {
-        CheckHeader(b, name, k, h, std::span<const uint8_t>(previous, H::kSize));
+    batch = batch.first(std::min<uint64_t>(batch.size(), H::kSize * (headers - k)));
+    size_t at = 0;
+    while (at < batch.size()) {
+      // The first header has none before it and is always looked at.
+      if (k > 0) {
+        const size_t next = FindHeaderToLookAt(batch, at, previous, users);
+        if (next > at) previous = batch.data() + next - H::kSize;
+        k += (next - at) / H::kSize;
+        at = next;
+        if (at == batch.size()) break;
       }
-      before = number;
+      const auto h = batch.subspan(at, H::kSize);
+      CheckHeader(b, name, k, h, std::span<const uint8_t>(previous, H::kSize));
       previous = h.data();
+      at += H::kSize;
+      ++k;
     }
     std::copy_n(previous, H::kSize, kept.begin());
     previous = kept.data();
