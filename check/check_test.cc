@@ -274,6 +274,11 @@ const std::vector<Damage>& Damages() {
        "MAIN\\msgheade.000: note: header 2 (message 5): a placeholder (Flags 5) with a text or "
        "links\n",
        0},
+      {"a placeholder that does not repeat the header before it",
+       [](auto& b) { Patch(b / "MAIN/msgheade.000", 3 * 140 + 70, {'X'}); },
+       "MAIN\\msgheade.000: note: header 3 (message 6): a placeholder (Flags 5) whose names, "
+       "users, subject or date differ from the header before it\n",
+       0},
       {"a pointer file of the wrong length",
        [](auto& b) {
          Patch(b / "MAIN/msgusr.001", 36, {0, 0});

@@ -139,12 +139,14 @@ void ReadThrough(File& file) {
   }
 }
 
+constexpr uint8_t kNoTextOrLinks[MessageHeader::kBbsFields - MessageHeader::kLinkA] = {};
+
 // The offset in `headers` (whole headers) of the first one from `at` on
-// that needs a closer look than this quick test gives: its number is not
-// the number of the header before (`previous`) plus one, a user number is
-// neither below `users` nor 65535, or it is a placeholder. Most headers
-// pass; the loop is kept to a few values and branches so that it runs
-// through them fast.
+// that fails this quick test and needs a closer look: its number is the
+// number of the header before (`previous`) plus one, its user numbers are
+// below `users` or 65535, and a placeholder has no text or links and
+// repeats the header before it. Most headers pass; the loop is kept to a
+// few values so that it runs through them fast.
 size_t FindHeaderToLookAt(std::span<const uint8_t> headers, size_t at, const uint8_t* previous,
                           uint32_t users) {
   using H = MessageHeader;
@@ -155,9 +157,15 @@ size_t FindHeaderToLookAt(std::span<const uint8_t> headers, size_t at, const uin
     const uint32_t from = h[H::kFromUser] | h[H::kFromUser + 1] << 8;
     const uint32_t to = h[H::kToUser] | h[H::kToUser + 1] << 8;
     const bool ok = (number == static_cast<uint16_t>(before + 1)) &
-                    ((from < users) | (from == H::kNoUser)) & ((to < users) | (to == H::kNoUser)) &
-                    (h[H::kFlags] != H::kPlaceholderFlags);
+                    ((from < users) | (from == H::kNoUser)) & ((to < users) | (to == H::kNoUser));
     if (!ok) break;
+    // A placeholder passes when it has no text or links and repeats the
+    // header before it.
+    if (h[H::kFlags] == H::kPlaceholderFlags &&
+        (std::memcmp(h + H::kLinkA, kNoTextOrLinks, sizeof kNoTextOrLinks) != 0 ||
+         std::memcmp(h + H::kFromName, previous + H::kFromName, H::kLinkA - H::kFromName) != 0)) {
+      break;
+    }
     previous = h;
   }
   return at;
