@@ -3,6 +3,7 @@
 #include <streambuf>
 
 #include "app/recovery.h"
+#include "check/check.h"
 #include "common/board_lock.h"
 #include "common/node_startup.h"
 #include "common/pending_update.h"
@@ -171,7 +172,10 @@ int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
   ReorderOptions reorder;
   int code = 0;
   try {
-    if (!StartUp(ctx, reorder)) {
+    if (IsCheckCommand(args)) {
+      // Reads the board only: no start-up, no lock, no terminal.
+      code = RunCheck(ctx);
+    } else if (!StartUp(ctx, reorder)) {
       out << "\n"
           << "File \"PELKCFG.*\" not found!\n"
           << "Please configure PELK with command \"PELK PCFG\".\n";

@@ -3,7 +3,8 @@
 // 76 conferences of 1250 to 3750 messages, 40000 file directory entries,
 // 158 file areas) and a PELK board as big as PELK allows (401 file areas,
 // 65,535 file records, 1000 conferences, 500 node configuration files), then
-// runs each operation several times as a child process and prints its median
+// runs each operation several times as a child process (CHECK among them,
+// beside reading every file it reads) and prints its median
 // wall time and peak resident memory (the child's ru_maxrss) beside the
 // median time of its floor in the same run: the same bytes read and written
 // with 64 KB reads and writes, as cat does, and the same renames done
@@ -154,7 +155,11 @@ Sample Spawn(const std::vector<std::string>& args, const fs::path& cwd, const fs
   struct rusage usage {};
   if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4");
   Sample s{Since(start), usage.ru_maxrss};
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  // CHECK ends with 10 when it finds problems, as it does on the PELK
+  // board, whose files are filled with stand-in bytes.
+  const bool check_found_problems =
+      args.size() > 1 && args[1] == "CHECK" && WIFEXITED(status) && WEXITSTATUS(status) == 10;
+  if ((!WIFEXITED(status) || WEXITSTATUS(status) != 0) && !check_found_problems) {
     throw std::runtime_error(args[0] + " " + args[1] + " failed (exit " +
                              std::to_string(WEXITSTATUS(status)) + "), see " + log.string());
   }
@@ -200,6 +205,27 @@ std::vector<fs::path> Matching(const fs::path& dir, const std::string& prefix) {
   std::vector<fs::path> out;
   for (const auto& e : fs::directory_iterator(dir)) {
     if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+  }
+  return out;
+}
+
+// The files CHECK reads, each once: the configuration, the lists, the
+// users, every conference's three files, the file database and its index
+// and the node's files (not the per-area files or information texts, whose
+// contents no command reads, nor what is left of a TAVI installation).
+std::vector<fs::path> CheckedFiles(const fs::path& dir) {
+  static const std::vector<std::string> singles = {
+      "pelkcfg.1", "pelkbmsg.cfg", "pelkfil.cfg", "pelkusr.dat", "pelkusr.idx", "pelkfil.dat",
+      "pelkfil.idx", "pelknode", "pelkevt", "pelkstat.1", "sysnote"};
+  std::vector<fs::path> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    std::string name = e.path().filename().string();
+    bool numbered = name.rfind("msgusr.", 0) == 0 || name.rfind("msgtext.", 0) == 0 ||
+                    name.rfind("msgheade.", 0) == 0;
+    if (numbered || std::find(singles.begin(), singles.end(), name) != singles.end()) {
+      out.push_back(e.path());
+    }
   }
   return out;
 }
@@ -347,6 +373,16 @@ int main(int argc, char** argv) {
         });
     rows.push_back(pt2p);
 
+    // CHECK of the converted board, started once: every file of the board
+    // read once; its floor reads the same files.
+    RunChild({pelkutls, "1"}, tavi, log);
+    Row check_tavi{"CHECK, converted TAVI board"};
+    Floor check_tavi_floor{CheckedFiles(tavi), {}};
+    Measure(
+        check_tavi, reps, [] {}, [&] { return RunChild({pelkutls, "CHECK"}, tavi, log); },
+        [&] { return check_tavi_floor.Run(scratch); });
+    rows.push_back(check_tavi);
+
     // Node start-up without an index: reads pelkfil.cfg and pelkfil.dat,
     // writes pelkfil.idx (and the node's small housekeeping files).
     Row startup{"start-up index rebuild (node 1)"};
@@ -387,6 +423,16 @@ int main(int argc, char** argv) {
         [&] { return RunChild({self, "--reorder-child", "pcorder", pelk.string()}, pelk, log); },
         [&] { return pcorder_floor.Run(scratch); });
     rows.push_back(pcorder);
+
+    // CHECK of the PELK board: 1000 conferences, 65,535 file records, with
+    // the split areas and stand-in headers it reports (at most ten lines a
+    // file).
+    Row check_pelk{"CHECK, largest PELK board"};
+    Floor check_pelk_floor{CheckedFiles(pelk), {}};
+    Measure(
+        check_pelk, reps, [] {}, [&] { return RunChild({pelkutls, "CHECK"}, pelk, log); },
+        [&] { return check_pelk_floor.Run(scratch); });
+    rows.push_back(check_pelk);
 
     // PUPDATE step H over 500 configuration files: each read (1825 bytes)
     // and written anew (1898 bytes). A rewrite that no crash can cut short

@@ -15,8 +15,7 @@ namespace {
 constexpr int kExitNoAreaList = 68;
 constexpr int kExitTooManyRecords = 69;
 
-// The number of file areas: the lines of pelkfil.cfg, an empty one and a
-// last one without a break included.
+// The number of file areas; without pelkfil.cfg the program ends here.
 size_t CountFileAreas(FileSystem& fs, std::ostream& out) {
   auto cfg = fs.TryOpen("pelkfil.cfg", OpenMode::kRead);
   if (!cfg) {
@@ -24,48 +23,10 @@ size_t CountFileAreas(FileSystem& fs, std::ostream& out) {
     out.flush();
     throw ProgramExit(kExitNoAreaList);
   }
-  TextReader reader(*cfg);
-  std::string line;
-  size_t lines = 0;
-  while (reader.ReadLine(line, 0)) ++lines;
+  size_t lines = CountAreaLines(*cfg);
   cfg->Close();
   return lines;
 }
-
-// Builds the index of `area_count` areas from the area numbers of the
-// database's `records` records in one pass. Each run of equal area numbers
-// is looked at when it ends; only an area's first run is indexed, and
-// records of areas at or above `area_count` are never indexed.
-class IndexBuilder {
- public:
-  explicit IndexBuilder(size_t area_count) { index_.Areas.resize(area_count); }
-
-  void Add(uint32_t record, uint16_t area) {
-    if (record > 0 && area == run_area_) return;
-    if (record > 0) CloseRun(record - 1);
-    run_area_ = area;
-    run_start_ = record;
-  }
-
-  FileAreaIndex Finish(uint32_t records) {
-    if (records > 0) CloseRun(records - 1);
-    return std::move(index_);
-  }
-
- private:
-  void CloseRun(uint32_t last) {
-    if (run_area_ >= index_.Areas.size()) return;
-    AreaRun& run = index_.Areas[run_area_];
-    if (run.FirstRecord != AreaRun::kNoRecord) return;
-    run.FirstRecord = static_cast<uint16_t>(run_start_);
-    run.LastRecord = static_cast<uint16_t>(last);
-    index_.EndRecord = std::max(index_.EndRecord, static_cast<uint16_t>(last + 1));
-  }
-
-  FileAreaIndex index_;
-  uint16_t run_area_ = 0;
-  uint32_t run_start_ = 0;
-};
 
 FileAreaIndex ScanFileDatabase(FileSystem& fs, const std::string& main_dir,
                                std::ostream& out, size_t area_count) {
@@ -73,7 +34,7 @@ FileAreaIndex ScanFileDatabase(FileSystem& fs, const std::string& main_dir,
   // Only whole records count; bytes of a cut-short last record are not one.
   uint64_t records = dat->Size() / FileRecord::kSize;
   CheckIndexableRecords(out, records);
-  IndexBuilder builder(area_count);
+  FileAreaIndexBuilder builder(area_count);
   RecordReader reader(*dat, FileRecord::kSize, 1 << 17);
   for (uint32_t r = 0; r < records; ++r) {
     builder.Add(r, GetU16(reader.Next(), FileRecord::kAreaNumberOffset));
@@ -83,6 +44,23 @@ FileAreaIndex ScanFileDatabase(FileSystem& fs, const std::string& main_dir,
 }
 
 }  // namespace
+
+size_t CountAreaLines(File& area_list) {
+  TextReader reader(area_list);
+  std::string line;
+  size_t lines = 0;
+  while (reader.ReadLine(line, 0)) ++lines;
+  return lines;
+}
+
+void FileAreaIndexBuilder::CloseRun(uint32_t last) {
+  if (run_area_ >= index_.Areas.size()) return;
+  AreaRun& run = index_.Areas[run_area_];
+  if (run.FirstRecord != AreaRun::kNoRecord) return;
+  run.FirstRecord = static_cast<uint16_t>(run_start_);
+  run.LastRecord = static_cast<uint16_t>(last);
+  index_.EndRecord = std::max(index_.EndRecord, static_cast<uint16_t>(last + 1));
+}
 
 void CheckIndexableRecords(std::ostream& out, uint64_t records) {
   if (records <= FileAreaIndex::kMaxRecords) return;

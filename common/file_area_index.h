@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/context.h"
+#include "formats/area_index.h"
 
 namespace pelk {
 
@@ -27,5 +28,39 @@ void CheckFileAreaIndex(Context& ctx);
 // Writes the line and ends the program with exit code 69 when pelkfil.dat's
 // `records` are more than the index can address.
 void CheckIndexableRecords(std::ostream& out, uint64_t records);
+
+// The number of file areas: the lines of pelkfil.cfg (already open), an
+// empty one and a last one without a break included.
+size_t CountAreaLines(File& area_list);
+
+// Builds the index of `area_count` areas from the area numbers of the
+// database's records, given in record order in one pass. Each run of equal
+// area numbers is looked at when it ends; only an area's first run is
+// indexed, and records of areas at or above `area_count` are never indexed.
+// Record numbers must fit the index's words (FileAreaIndex::kMaxRecords).
+class FileAreaIndexBuilder {
+ public:
+  explicit FileAreaIndexBuilder(size_t area_count) { index_.Areas.resize(area_count); }
+
+  void Add(uint32_t record, uint16_t area) {
+    if (record > 0 && area == run_area_) return;
+    if (record > 0) CloseRun(record - 1);
+    run_area_ = area;
+    run_start_ = record;
+  }
+
+  // The index once all `records` records have been added.
+  FileAreaIndex Finish(uint32_t records) {
+    if (records > 0) CloseRun(records - 1);
+    return std::move(index_);
+  }
+
+ private:
+  void CloseRun(uint32_t last);
+
+  FileAreaIndex index_;
+  uint16_t run_area_ = 0;
+  uint32_t run_start_ = 0;
+};
 
 }  // namespace pelk

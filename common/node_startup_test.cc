@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "formats/daily_stats.h"
 #include "formats/node_status.h"
+#include "tests/support/board_check.h"
 #include "tests/support/startup_board.h"
 
 namespace pelk {
@@ -211,6 +212,7 @@ TEST_F(NodeStartUpTest, NodeFormBuildsEveryFileAndWritesNothing) {
   // Areas 0 and 1 of pelkfil.dat {0, 1, 1}.
   EXPECT_EQ(ReadFile(Host("MAIN/pelkfil.idx")),
             (std::vector<uint8_t>{0, 0, 0, 0, 1, 0, 2, 0, 3, 0, 0xFF, 0xFF}));
+  EXPECT_EQ(testing::CheckBoard(board.dir.path()), "");
 }
 
 TEST_F(NodeStartUpTest, SecondParameterNamesTheConfiguration) {

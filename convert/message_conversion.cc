@@ -9,7 +9,6 @@
 namespace pelk {
 namespace {
 
-constexpr uint8_t kPlaceholderFlags = 5;
 // How many records ahead the names are fetched: far enough for a fetch
 // from memory to finish before the message is converted.
 constexpr size_t kNamePrefetchDistance = 8;
@@ -69,7 +68,7 @@ void MessageBaseConverter::Party(int16_t tavi_number, const NameField*& name,
 
 void MessageBaseConverter::MakePlaceholder() {
   // Names, user numbers, subject and date stay those of the header before.
-  last_.Flags = kPlaceholderFlags;
+  last_.Flags = MessageHeader::kPlaceholderFlags;
   last_.LinkA = last_.LinkB = last_.LinkC = 0;
   last_.TextPos = 0;
   last_.TextLen = 0;

@@ -7,6 +7,7 @@
 #include "common/config_file.h"
 #include "formats/config_record.h"
 #include "platform/fault_file_system.h"
+#include "tests/support/board_check.h"
 #include "tests/support/tavi_installation.h"
 
 namespace pelk {
@@ -152,6 +153,10 @@ TEST(Pt2pTest, ConvertsAWholeInstallation) {
   Bytes anna1 = {0, 0, 0x00, 0x04};
   std::copy(anna1.begin(), anna1.end(), pointers1.begin() + 24);
   EXPECT_EQ(ReadFile(t.Main("msgusr.001")), pointers1);
+
+  // Started once, the converted board is whole.
+  ASSERT_EQ(t.Run(out, {"1"}), 0) << out;
+  EXPECT_EQ(testing::CheckBoard(t.dir.path()), "");
 }
 
 TEST(Pt2pTest, UserRecordBytes) {

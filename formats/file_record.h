@@ -14,6 +14,7 @@ namespace pelk {
 
 struct FileRecord {
   static constexpr size_t kSize = 149;
+  static constexpr size_t kUserNumberOffset = 125;
   static constexpr size_t kAreaNumberOffset = 129;
   static constexpr size_t kKindOffset = 131;
   static constexpr size_t kConferenceOffset = 134;

@@ -5,24 +5,6 @@
 #include "formats/coding.h"
 
 namespace pelk {
-namespace {
-enum Offset : size_t {
-  kNumber = 0,
-  kFlags = 2,
-  kFromName = 3,
-  kFromUser = 34,
-  kToName = 36,
-  kToUser = 67,
-  kSubject = 69,
-  kDateTime = 110,
-  kLinkA = 116,
-  kLinkB = 118,
-  kLinkC = 120,
-  kTextPos = 122,
-  kTextLen = 126,
-  // 128 to 139: the BBS's own fields, 0 when written anew.
-};
-}  // namespace
 
 std::array<uint8_t, MessageHeader::kSize> MessageHeader::Encode() const {
   std::array<uint8_t, kSize> bytes;
@@ -49,7 +31,7 @@ void MessageHeader::EncodeTo(std::span<uint8_t> b, const NameField& from,
   PutU16(b, kLinkC, LinkC);
   PutU32(b, kTextPos, static_cast<uint32_t>(TextPos));
   PutU16(b, kTextLen, TextLen);
-  std::fill(b.begin() + kTextLen + 2, b.begin() + kSize, 0);
+  std::fill(b.begin() + kBbsFields, b.begin() + kSize, 0);
 }
 
 MessageHeader::NameField MessageHeader::EncodeName(std::string_view name) {

@@ -18,6 +18,29 @@ struct MessageHeader {
   // characters, 0 after them.
   static constexpr size_t kNameFieldSize = 31;
   using NameField = std::array<uint8_t, kNameFieldSize>;
+  // Offsets of the fields, for readers that look at a few of them only.
+  enum Offset : size_t {
+    kNumber = 0,
+    kFlags = 2,
+    kFromName = 3,
+    kFromUser = 34,
+    kToName = 36,
+    kToUser = 67,
+    kSubject = 69,
+    kDateTime = 110,
+    kLinkA = 116,
+    kLinkB = 118,
+    kLinkC = 120,
+    kTextPos = 122,
+    kTextLen = 126,
+    // 128 to 139: the BBS's own fields, 0 when written anew.
+    kBbsFields = 128,
+  };
+  // The Flags of a placeholder, which stands for a missing message number:
+  // no text, no links, everything else repeated from the header before it.
+  static constexpr uint8_t kPlaceholderFlags = 5;
+  // FromUser and ToUser of a sender or addressee without a user record.
+  static constexpr uint16_t kNoUser = 65535;
 
   uint16_t Number = 0;
   uint8_t Flags = 0;

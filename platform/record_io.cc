@@ -32,6 +32,15 @@ std::span<const uint8_t> RecordReader::Next() {
   return record;
 }
 
+std::span<const uint8_t> RecordReader::NextRecords() {
+  std::span<const uint8_t> first = Next();
+  if (first.empty()) return first;
+  const size_t more = (end_ - begin_) / record_size_;
+  begin_ += more * record_size_;
+  count_ += more;
+  return {first.data(), record_size_ * (1 + more)};
+}
+
 BufferedWriter::BufferedWriter(File& file, size_t buffer_bytes)
     : file_(file),
       size_(std::max(buffer_bytes, size_t{1})),

@@ -23,6 +23,11 @@ class RecordReader {
   // The next record, or an empty span at the end of the file. The span stays
   // valid until the next call.
   std::span<const uint8_t> Next();
+  // The records already buffered, at least one (reading more when none
+  // is), as one span of whole records; empty at the end of the file. For
+  // readers that go through many small records in a tight loop. The span
+  // stays valid until the next call.
+  std::span<const uint8_t> NextRecords();
   // The record that the (ahead + 1)th call of Next() from now will hand
   // out, when it is already in the buffer (empty otherwise); reads nothing
   // and advances nothing.

@@ -64,6 +64,27 @@ TEST(RecordIoTest, PeekShowsTheComingRecordsThatAreAlreadyBuffered) {
   EXPECT_EQ(r.count(), 30u);
 }
 
+TEST(RecordIoTest, BatchesHandOutEveryRecordOnceInOrder) {
+  testing::TempDir dir;
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 30; ++i) bytes.insert(bytes.end(), 5, static_cast<uint8_t>(i));
+  testing::WriteFile(dir / "r.dat", bytes);
+  HostFileSystem fs(dir.path());
+  auto f = fs.Open("r.dat", OpenMode::kRead);
+  RecordReader r(*f, 5, 32);  // six records per read
+  std::vector<uint8_t> seen = {r.Next()[0]};
+  size_t largest = 0;
+  for (auto batch = r.NextRecords(); !batch.empty(); batch = r.NextRecords()) {
+    ASSERT_EQ(batch.size() % 5, 0u);
+    largest = std::max(largest, batch.size() / 5);
+    for (size_t at = 0; at < batch.size(); at += 5) seen.push_back(batch[at]);
+  }
+  EXPECT_EQ(largest, 6u);
+  ASSERT_EQ(seen.size(), 30u);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(seen[i], i);
+  EXPECT_EQ(r.count(), 30u);
+}
+
 TEST(RecordIoTest, AnIncompleteLastRecordIsAReadError) {
   testing::TempDir dir;
   testing::WriteFile(dir / "r.dat", std::vector<uint8_t>(10, 1));

@@ -45,18 +45,43 @@ std::optional<int64_t> ParseNumber(const std::string& text) {
 
 }  // namespace
 
+std::vector<size_t> ConferenceLinePositions(const std::vector<std::string>& lines) {
+  std::vector<size_t> positions;
+  size_t i = 0;
+  const size_t end = lines.size();
+  // The head: three sections of comment lines, each ended by another line.
+  for (int section = 0; section < 3 && i < end; ++section) {
+    while (i < end && IsComment(lines[i++])) {
+    }
+  }
+  // The body: comment lines, a conference line and its further line.
+  while (i < end) {
+    while (i < end && IsComment(lines[i])) ++i;
+    if (i == end) break;
+    positions.push_back(i);
+    i += 2;
+  }
+  return positions;
+}
+
+std::optional<int64_t> ConferenceLineNumber(const std::string& line) {
+  size_t first = line.find(' ');
+  if (first == std::string::npos) return std::nullopt;
+  size_t second = line.find(' ', first + 1);
+  if (second == std::string::npos) return std::nullopt;
+  return ParseNumber(line.substr(first + 1, second - first - 1));
+}
+
 std::string RenumberConferenceLine(const std::string& line,
                                    const std::vector<uint16_t>& new_position,
                                    int high_conference) {
-  size_t first = line.find(' ');
-  if (first == std::string::npos) return line;
-  size_t second = line.find(' ', first + 1);
-  if (second == std::string::npos) return line;
-  auto n = ParseNumber(line.substr(first + 1, second - first - 1));
+  auto n = ConferenceLineNumber(line);
   if (!n || *n < 0 || *n > high_conference ||
       static_cast<size_t>(*n) >= new_position.size()) {
     return line;
   }
+  size_t first = line.find(' ');
+  size_t second = line.find(' ', first + 1);
   std::string result = line.substr(0, first + 1) +
                        ThreeDigit(new_position[static_cast<size_t>(*n)]) + " " +
                        line.substr(second + 1);
@@ -67,22 +92,13 @@ std::string RenumberConferenceLine(const std::string& line,
 std::vector<std::string> RenumberConferenceList(const std::vector<std::string>& lines,
                                                 const std::vector<uint16_t>& new_position,
                                                 int high_conference) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  const size_t end = lines.size();
-  for (int section = 0; section < 3 && i < end; ++section) {
-    while (i < end) {
-      const std::string& line = lines[i++];
-      out.push_back(line);
-      if (!IsComment(line)) break;
-    }
+  std::vector<std::string> out = lines;
+  const std::vector<size_t> positions = ConferenceLinePositions(lines);
+  for (size_t at : positions) {
+    out[at] = RenumberConferenceLine(lines[at], new_position, high_conference);
   }
-  while (i < end) {
-    while (i < end && IsComment(lines[i])) out.push_back(lines[i++]);
-    if (i == end) break;
-    out.push_back(RenumberConferenceLine(lines[i++], new_position, high_conference));
-    out.push_back(i < end ? lines[i++] : std::string());
-  }
+  // A conference line at the very end gets an empty further line.
+  if (!positions.empty() && positions.back() + 1 == lines.size()) out.emplace_back();
   return out;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ namespace pelk {
 
 // Lines of the list are read as at most this many characters.
 inline constexpr size_t kMaxListLine = 255;
+
+// Where the conference lines of the list are: the position in `lines` of
+// every line that the body's structure makes a conference line.
+std::vector<size_t> ConferenceLinePositions(const std::vector<std::string>& lines);
+
+// The number a conference line carries (the text between its first and
+// second spaces: an optional sign and decimal digits, or "$" and
+// hexadecimal digits), or nothing when it has none.
+std::optional<int64_t> ConferenceLineNumber(const std::string& line);
 
 // The line with its conference number renumbered, or the line unchanged.
 std::string RenumberConferenceLine(const std::string& line,

@@ -52,5 +52,30 @@ check "bad PELK_TODAY exit code" 1 "$rc"
 check "bad PELK_TODAY line" \
   "pelkutls: PELK_TODAY=2023-02-29 is not a date from 1980-01-01 to 2107-12-31 (YYYY-MM-DD)" "$err"
 
+# A whole board: the sample converted and started once checks clean, also
+# when it is read-only, and a damage shows with exit code 10. Every
+# successful run ends with CHECK.
+build="${2:-}"
+if [ -x "$build/make_sample_tavi" ]; then
+  mkdir board && "$build/make_sample_tavi" board > /dev/null && cd board
+  "$prog" PT2P tavi.cfg > /dev/null; check "PT2P exit code" 0 "$?"
+  "$prog" 1; check "node start-up exit code" 0 "$?"
+  out="$("$prog" CHECK)"; rc=$?
+  check "CHECK of the converted board" 0 "$rc"
+  check "CHECK summary" "problems: 0, notes: 0, files checked: 28" "$out"
+  out="$("$prog" check --json)"; rc=$?
+  check "CHECK --json" '0 {"kind":"summary","problems":0,"notes":0,"files":28}' "$rc $out"
+  chmod -R a-w . && out="$("$prog" CHECK 2>&1)"; rc=$?
+  chmod -R u+w .
+  check "CHECK of the read-only board" "0 problems: 0, notes: 0, files checked: 28" "$rc $out"
+  : > MAIN/___usr.003
+  out="$("$prog" CHECK)"; rc=$?
+  check "CHECK of a damaged board" 10 "$rc"
+  check "CHECK finding" 'MAIN\___usr.003: problem: a temporary name left by an interrupted PCORDER: a file that is not under its own name; PCORDER refuses to run while it is there' "$(head -n 1 <<<"$out")"
+  cd ..
+else
+  echo "FAIL: no make_sample_tavi in the build folder [$build]"; fail=1
+fi
+
 [ "$fail" = 0 ] && echo "cli_e2e: all checks passed"
 exit "$fail"

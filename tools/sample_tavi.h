@@ -9,6 +9,7 @@
 // entries. The contents are fixed: the same call writes the same bytes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -230,9 +231,17 @@ inline void WriteInstallation(const std::string& folder, const Shape& shape) {
 
   for (int c = 0; c <= shape.high_conference; ++c) WriteConference(fs, c, shape, dice);
 
-  std::vector<uint8_t> entries;
-  for (int i = 0; i < shape.file_entries; ++i) Add(entries, FileEntry(i, shape, dice).Encode());
-  WriteFileOfRecords(fs, "MAIN\\fildir", entries);
+  // The BBS finds an area's entries as one run: they are kept together,
+  // in the order they were made.
+  std::vector<TaviFileEntry> entries;
+  for (int i = 0; i < shape.file_entries; ++i) entries.push_back(FileEntry(i, shape, dice));
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const TaviFileEntry& a, const TaviFileEntry& b) {
+                     return a.AreaNumber < b.AreaNumber;
+                   });
+  std::vector<uint8_t> bytes;
+  for (const TaviFileEntry& e : entries) Add(bytes, e.Encode());
+  WriteFileOfRecords(fs, "MAIN\\fildir", bytes);
 }
 
 }  // namespace pelk::sample

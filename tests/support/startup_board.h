@@ -1,7 +1,8 @@
 // Test support for the node start-up and the file-area index: a board in a
 // TempDir (configuration pelkcfg.N, pelkfil.cfg, pelkfil.dat under MAIN\,
 // the node status file under NODES\) and a HostFileSystem on it with a
-// fixed date. Header-only, since it builds records with the core library.
+// fixed date. The rest of the board is there too, empty (no users, one
+// conference without messages), so that a started board checks clean. Header-only, since it builds records with the core library.
 #pragma once
 
 #include <sstream>
@@ -55,6 +56,10 @@ class StartupBoard {
     fs.SetToday(MakeDate(1992, 1, 1));
     WriteText(dir / "pelkfil.cfg", AreaList(2));
     WriteFile(dir / "MAIN/pelkfil.dat", FileDatabase({0, 1, 1}));
+    for (const char* name : {"pelkusr.dat", "pelkusr.idx", "msgtext.000", "msgheade.000"}) {
+      WriteFile(dir / (std::string("MAIN/") + name), {});
+    }
+    WriteFile(dir / "MAIN/msgusr.000", std::vector<uint8_t>(24));
   }
 
   void SaveConfigAs(const std::string& suffix) {

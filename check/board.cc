@@ -1,0 +1,48 @@
+#include "check/board.h"
+
+#include "platform/dos_error.h"
+
+namespace pelk {
+
+std::string FailureText(int code, const std::string& operation) {
+  return operation + " failed: " + DosErrorText(code) + " (error " + std::to_string(code) + ")";
+}
+
+std::unique_ptr<File> OpenToCheck(Board& b, const std::string& path, const IfMissing& if_missing) {
+  try {
+    auto file = b.fs.Open(path, OpenMode::kRead);
+    b.report.CountFile();
+    return file;
+  } catch (const DosError& e) {
+    if (e.code() == kFileNotFound) {
+      if (!if_missing.what.empty()) b.report.Add(if_missing.kind, path, if_missing.what);
+    } else if (e.code() == kAccessDenied) {
+      b.report.Problem(path, "cannot be opened for reading: " + DosErrorText(e.code()) +
+                                 " (a folder in its place, or no read permission)");
+    } else {
+      b.report.Problem(path, "cannot be opened: " + FailureText(e.code(), e.operation()));
+    }
+    return nullptr;
+  }
+}
+
+bool CheckFile(Board& b, const std::string& path, const IfMissing& if_missing,
+               const std::function<void(File&)>& body) {
+  std::unique_ptr<File> file = OpenToCheck(b, path, if_missing);
+  if (!file) {
+    b.report.EndFile(path);
+    return false;
+  }
+  bool whole = false;
+  try {
+    body(*file);
+    whole = true;
+    file->Close();
+  } catch (const DosError& e) {
+    b.report.Problem(path, "cannot be read to its end: " + FailureText(e.code(), e.operation()));
+  }
+  b.report.EndFile(path);
+  return whole;
+}
+
+}  // namespace pelk
