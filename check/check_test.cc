@@ -320,10 +320,12 @@ const std::vector<Damage>& Damages() {
          WriteText(b / "pelkbmsg.tmp", "x");
          WriteText(b / "pelkfil.tmp", "x");
          WriteText(b / "pelkupd.1", "x");
+         WriteText(b / "pelknew.tmp", "x");
        },
        "pelkbmsg.tmp: problem: left by an interrupted rewrite of pelkbmsg.cfg, which is missing: "
        "this file may hold the list\n"
        "pelkfil.tmp: note: left by an interrupted rewrite of pelkfil.cfg\n"
+       "pelknew.tmp: note: left by an interrupted node start-up while it created a node file\n"
        "pelkupd.1: note: left by an interrupted PUPDATE\n",
        10},
       {"files numbered beyond the last conference and area",

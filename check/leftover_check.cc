@@ -73,6 +73,8 @@ void CheckTemporaryFiles(Board& b, bool with_config) {
         }
       } else if (SameName(n, kConfigTemp)) {
         what = "left by an interrupted rewrite of a configuration file";
+      } else if (SameName(n, kNodeFileTemp)) {
+        what = "left by an interrupted node start-up while it created a node file";
       } else if (NumberAfter(n, kUpgradeTempBase, 0) >= 0) {
         what = "left by an interrupted PUPDATE";
       }
