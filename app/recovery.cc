@@ -1,6 +1,7 @@
 #include "app/recovery.h"
 
 #include "common/journaled_update.h"
+#include "convert/pt2p.h"
 #include "platform/dos_error.h"
 #include "reorder/reorder_plan.h"
 #include "upgrade/pupdate.h"
@@ -17,6 +18,7 @@ std::vector<uint8_t> ReadWhole(File& file) {
 
 void Finish(Context& ctx, JournaledUpdate& update) {
   switch (update.command()) {
+    case JournalCommand::kPt2p: FinishPt2p(ctx.fs, update); return;
     case JournalCommand::kPupdate: FinishPupdate(ctx.fs, update); return;
     case JournalCommand::kPcorder:
     case JournalCommand::kPforder: FinishReorder(ctx.fs, update); return;

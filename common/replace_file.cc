@@ -71,6 +71,14 @@ void FileReplacement::RewriteInPlace(const Pending& p) {
   fs_.Remove(p.temp);
 }
 
+void CheckReplaceable(FileSystem& fs, const std::string& target, const std::string& temp_name) {
+  const FileSystem::Target file = fs.ReplacementTarget(target);
+  const std::string temp = DirectoryOf(file.path) + temp_name;
+  // A leftover under the temporary name is cleared when it is made.
+  if (!fs.Exists(temp)) fs.CheckCreatable(temp, "create");
+  fs.CheckCreatable(file.path, "rename");
+}
+
 void ReplaceFileContent(FileSystem& fs, const std::string& target,
                         const std::string& temp_name, std::span<const uint8_t> bytes) {
   FileReplacement replacement(fs, FileReplacement::Flush::kEachFile);

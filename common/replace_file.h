@@ -79,6 +79,13 @@ class FileReplacement {
   bool keep_current_ = false;  // pending_[done_]'s temporary file holds the only whole copy
 };
 
+// What a replacement of `target` through `temp_name` would refuse, found
+// without changing anything: a link that leads outside the drive, a file
+// that is read-only or lies where nothing is written, a folder in which the
+// temporary file cannot be made. For the checks a command makes before its
+// first change.
+void CheckReplaceable(FileSystem& fs, const std::string& target, const std::string& temp_name);
+
 // One file: `temp_name` is a bare file name, put in the folder of the file
 // `target` stands for.
 void ReplaceFileContent(FileSystem& fs, const std::string& target,

@@ -92,11 +92,12 @@ void MessageBaseConverter::BuildHeader(const TaviMessage& m) {
   h.TextLen = m.TextLen;
 }
 
-void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& users) {
+void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& users,
+                         const JournaledUpdate& update) {
   const std::string& dir = ctx.config.MainDir;
   for (int c = 0; c <= high_conference; ++c) {
     ShowLine(ctx.out, IntToStr(c));
-    ctx.fs.Rename(InDir(dir, TaviMessageTextName(c)), InDir(dir, MessageTextName(c)));
+    RenameStep(ctx.fs, update, InDir(dir, TaviMessageTextName(c)), InDir(dir, MessageTextName(c)));
     std::string source = InDir(dir, TaviMessagesName(c));
     auto in_file = ctx.fs.Open(source, OpenMode::kReadWrite);
     auto out_file = ctx.fs.Create(InDir(dir, MessageHeadersName(c)));

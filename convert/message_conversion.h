@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/context.h"
+#include "common/journaled_update.h"
 #include "common/prefetch.h"
 #include "convert/user_conversion.h"
 #include "formats/message_header.h"
@@ -145,6 +146,9 @@ void MessageBaseConverter::Add(const TaviMessage& message, Emit&& emit) {
   emit(static_cast<const MessageHeader&>(last_), *from_, *to_);
 }
 
-void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& users);
+// Part of PT2P's journaled update: finishing an interrupted one, a text
+// renamed already is left as it is.
+void ConvertMessageBases(Context& ctx, int high_conference, const TaviUsers& users,
+                         const JournaledUpdate& update);
 
 }  // namespace pelk

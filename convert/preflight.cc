@@ -100,15 +100,9 @@ class OutputCheck {
     fs_.CheckCreatable(path, "create");
     if (fs_.Exists(path)) replaced_.push_back(path);
   }
-  // A file written whole under the temporary name `temp` beside the file
-  // it stands for (past a symbolic link, which must stay inside the drive),
-  // then put in its place. Whatever is left under the temporary name is
-  // cleared when it is made, so only a new name needs a writable folder.
+  // A file written whole under a temporary name and put in its place.
   void Replace(const std::string& path, const std::string& temp) {
-    const FileSystem::Target target = fs_.ReplacementTarget(path);
-    const std::string temp_path = DirectoryOf(target.path) + temp;
-    if (!fs_.Exists(temp_path)) fs_.CheckCreatable(temp_path, "create");
-    fs_.CheckCreatable(target.path, "rename");
+    CheckReplaceable(fs_, path, temp);
     if (fs_.Exists(path)) replaced_.push_back(path);
   }
   // A rename that never replaces a file.

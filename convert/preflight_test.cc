@@ -32,7 +32,8 @@ std::string UncheckedRunReport(TaviInstallation& t) {
   try {
     Pt2pPlan plan;
     plan.tavi = ReadTaviConfig(fs, "tavi.cfg");
-    ConvertInstallation(ctx, plan);
+    auto update = JournaledUpdate::Begin(ctx.fs, JournalCommand::kPt2p, {});
+    ConvertInstallation(ctx, plan, update);
   } catch (const DosError& e) {
     return DosError(e.code(), e.operation(), e.path()).Report();
   }

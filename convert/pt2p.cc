@@ -13,6 +13,7 @@
 #include "convert/progress.h"
 #include "convert/tavi_files.h"
 #include "convert/user_conversion.h"
+#include "formats/journal_body.h"
 #include "platform/dos_error.h"
 
 namespace pelk {
@@ -48,6 +49,14 @@ void WriteClosingAdvice(std::ostream& out) {
 }
 
 constexpr const char* kDryRun = "--DRY-RUN";
+
+// The journal's plan: where TAVI's configuration is, as the command line
+// gave it (taken from the current folder, as the journal is).
+std::vector<uint8_t> EncodePlan(const std::string& config_path) {
+  BodyWriter w;
+  w.Text(config_path);
+  return w.Take();
+}
 
 struct CommandLine {
   bool dry_run = false;
@@ -159,11 +168,11 @@ std::optional<std::string> ExistingBoard(FileSystem& fs) {
 
 }  // namespace
 
-void ConvertInstallation(Context& ctx, const Pt2pPlan& plan) {
+void ConvertInstallation(Context& ctx, const Pt2pPlan& plan, const JournaledUpdate& update) {
   ctx.config = ConvertConfig(plan.tavi);
   SaveConfig(ctx.fs, ConvertedConfigName(), ctx.config);
   TaviUsers users = ConvertUsers(ctx, plan.high_conference());
-  ConvertMessageBases(ctx, plan.high_conference(), users);
+  ConvertMessageBases(ctx, plan.high_conference(), users, update);
   ConvertFileDirectory(ctx, plan.tavi, users);
   ConvertConferencePointers(ctx, plan.tavi, users);
 }
@@ -195,8 +204,22 @@ void RunPt2p(Context& ctx) {
     ctx.out.flush();
     return;
   }
-  ConvertInstallation(ctx, plan);
+  JournaledUpdate update =
+      JournaledUpdate::Begin(ctx.fs, JournalCommand::kPt2p, EncodePlan(config_path));
+  ConvertInstallation(ctx, plan, update);
+  update.Commit({plan.tavi.MainDir, ""});
   WriteClosingAdvice(ctx.out);
+}
+
+void FinishPt2p(FileSystem& fs, JournaledUpdate& update) {
+  BodyReader r(update.body());
+  const std::string config_path = r.Text();
+  r.ExpectEnd();
+  Context ctx(fs, NullStream(), {});
+  TaviConfig tavi = ReadTaviConfig(fs, fs.CommandLinePath(config_path));
+  Pt2pPlan plan = ScanInstallation(fs, NullStream(), config_path, tavi, false);
+  ConvertInstallation(ctx, plan, update);
+  update.Commit({plan.tavi.MainDir, ""});
 }
 
 }  // namespace pelk

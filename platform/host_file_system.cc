@@ -786,6 +786,13 @@ void HostFileSystem::CheckCreatable(const std::string& path, const char* operati
   Location loc = Locate(path, operation);
   if (loc.name.empty()) throw DosError(kPathNotFound, operation, path);
   CheckWritable(loc, operation, path);
+  // What lies outside the drive's folder is never written: refused here as
+  // the write would be refused.
+  if (loc.existing.empty()) {
+    CheckNamesInside(loc, operation, path);
+  } else if (std::string refusal = WriteRefusal(loc); !refusal.empty()) {
+    throw DosError(kAccessDenied, operation, path, refusal);
+  }
   // A new name needs a folder the process may write in; the kernel's own
   // answer, so that root and read-only mounts come out as they would.
   if (loc.existing.empty() && ::access(loc.dir.c_str(), W_OK | X_OK) != 0) {

@@ -223,7 +223,8 @@ TEST(ApplyConferenceOrder, FailureAtEveryOperationIsFinishedByTheNextRun) {
       {"read", 100},    {"write", 101},     {"sync", 101},     {"close", 101},
       {"seek", 25},     {"exists", 3},      {"list", 3},       {"position", 25},
       {"size", 100},    {"createfresh", 5}, {"resolve", 3},    {"syncdir", 101},
-      {"syncall", 101}, {"lock", 31},       {"erase", 5},      {"truncate", 101}};
+      {"syncall", 101}, {"lock", 31},       {"erase", 5},      {"truncate", 101},
+      {"check", 5}};
   long first_rename = 0;
   for (size_t i = 0; i < log.size() && first_rename == 0; ++i) {
     if (log[i].find(" rename ") != std::string::npos) first_rename = static_cast<long>(i) + 1;

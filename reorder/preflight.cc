@@ -1,6 +1,9 @@
 #include "reorder/preflight.h"
 
+#include <algorithm>
+
 #include "common/file_area_index.h"
+#include "common/replace_file.h"
 #include "common/temp_names.h"
 #include "formats/config_record.h"
 #include "formats/file_record.h"
@@ -16,13 +19,15 @@ constexpr const char* kFileDatabase = "pelkfil.dat";
 constexpr const char* kIndex = "pelkfil.idx";
 
 // pelkfil.dat as the update opens it: present, writable and made of whole
-// records. Returns its number of records.
+// records, and a new one can be put in its place. Returns its number of
+// records.
 uint64_t CheckFileDatabase(FileSystem& fs, FolderNames& names, const std::string& main_dir) {
   const std::string path = InDir(main_dir, kFileDatabase);
   names.Present(main_dir, kFileDatabase, "open");
   auto file = fs.Open(path, OpenMode::kReadWrite);
   const uint64_t size = file->Size();
   file->Close();
+  CheckReplaceable(fs, path, kFileDatabaseTemp);
   // The renumbering would do the whole records and then fail on the last.
   if (size % FileRecord::kSize != 0) throw DosError(kReadPastEnd, "read", path);
   return size / FileRecord::kSize;
@@ -46,12 +51,25 @@ void CheckListReplace(FileSystem& fs, FolderNames& names, const std::string& lis
   if (names.Present("", temp, "create")) CheckWritable(fs, temp, "create");
   names.Present("", list, "rename");
   CheckWritable(fs, list, "rename");
+  CheckReplaceable(fs, list, temp);
 }
 
 // The index that PFORDER rebuilds: opened for writing, or created.
 void CheckIndex(FileSystem& fs, FolderNames& names, const std::string& main_dir) {
   if (names.Present(main_dir, kIndex, "create")) {
     CheckWritable(fs, InDir(main_dir, kIndex), "create");
+  }
+  fs.CheckCreatable(InDir(main_dir, kIndex), "create");
+}
+
+// The folders of the files that move must take renames: a folder whose
+// link leads outside the drive's folder is never changed.
+void CheckRenamingFolders(FileSystem& fs, const ReorderPlan& plan) {
+  for (size_t i = 0; i < plan.families.size(); ++i) {
+    const auto& moves = plan.renumber.moves[i];
+    if (std::find(moves.begin(), moves.end(), true) == moves.end()) continue;
+    // No temporary name is taken (the renumbering check saw to it).
+    fs.CheckCreatable(plan.families[i].TempName(0), "rename");
   }
 }
 
@@ -102,6 +120,7 @@ ReorderPlan PlanReorder(FileSystem& fs, const ReorderSubject& subject,
   // the step that would have failed first.
   if (subject.kind == ReorderKind::kConferences) {
     plan.renumber = CheckRenumbering(fs, names, plan.families, plan.new_position, last);
+    CheckRenamingFolders(fs, plan);
     std::vector<std::string> old_lines = ReadConferenceList(fs, names, plan.list_name);
     CheckListReplace(fs, names, plan.list_name, plan.list_temp);
     plan.list_lines = RenumberConferenceList(old_lines, plan.new_position, last);
@@ -119,6 +138,7 @@ ReorderPlan PlanReorder(FileSystem& fs, const ReorderSubject& subject,
     CheckIndex(fs, names, plan.main_dir);
     CheckIndexableRecords(out, plan.records);
     plan.renumber = CheckRenumbering(fs, names, plan.families, plan.new_position, last);
+    CheckRenamingFolders(fs, plan);
   }
   if (count_records) {
     plan.records_to_renumber =

@@ -196,10 +196,7 @@ TEST(CrashSweepTest, Pupdate) {
   EXPECT_GT(s.operations, 20);
 }
 
-// Not journaled yet: each of these finds boards that no next run mends.
-// Enable them once the command writes its journal.
-
-TEST(CrashSweepTest, DISABLED_Pt2p) {
+TEST(CrashSweepTest, Pt2p) {
   testing::TaviInstallation t;
   testing::BuildTaviBoard(t);
   CrashPlan plan;

@@ -222,6 +222,9 @@ bool MayChange(const std::set<std::string>& may_change, const std::string& path)
 
 const std::set<std::string> kNodeFiles = {"NODES/pelknode", "pelkevt", "MAIN/sysnote",
                                           "pelkstat.2"};
+// What the node start-up before a reorder's editor writes on a reorder board.
+const std::set<std::string> kReorderNodeFiles = {"pelknode", "pelkevt", "MAIN/sysnote",
+                                                 "pelkstat.1", "MAIN/pelkfil.idx"};
 const std::string kTooLong(255, 'n');
 
 std::vector<HostileCase> Cases() {
@@ -332,6 +335,24 @@ std::vector<HostileCase> Cases() {
        },
        pt2p, 5, "Runtime error 005: create MAIN\\pelkusr.dat: access denied (it leads to ",
        {"pelkcfg.1"}},
+      // The reorders find them before their first change (the node start-up
+      // before the editor has done its part): no journal is left behind.
+      {"pelkfil.dat links outside the drive under PFORDER", Board::kReorder,
+       [](const std::string& d) {
+         fs::rename(d + "/MAIN/pelkfil.dat", d + "/../outside/pelkfil.dat");
+         fs::create_symlink("../../outside/pelkfil.dat", d + "/MAIN/pelkfil.dat");
+       },
+       {"PFORDER"}, 5,
+       "Runtime error 005: rename MAIN\\pelkfil.dat: access denied (a symbolic link to ",
+       kReorderNodeFiles},
+      {"the information folder links outside the drive under PFORDER", Board::kReorder,
+       [](const std::string& d) {
+         fs::remove_all(d + "/../INFO");
+         fs::rename(d + "/INFO", d + "/../INFO");
+         fs::create_symlink("../INFO", d + "/INFO");
+       },
+       {"PFORDER"}, 5, "Runtime error 005: rename INFO\\____info.000: access denied (it leads to ",
+       kReorderNodeFiles},
   };
 }
 
