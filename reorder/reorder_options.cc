@@ -33,7 +33,8 @@ std::string ReadOrderText(Context& ctx, const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(*ctx.in), {});
   }
   try {
-    auto file = ctx.fs.Open(name, OpenMode::kRead);
+    // A name from the command line: it may also be a host path.
+    auto file = ctx.fs.Open(ctx.fs.CommandLinePath(name), OpenMode::kRead);
     std::string text = ReadAll(*file);
     file->Close();
     return text;

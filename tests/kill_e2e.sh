@@ -6,10 +6,10 @@
 # board followed by it (a kill before the update began).
 #
 # Usage: kill_e2e.sh PELKUTLS BUILD_DIR [--kills N] [--seed S] [--commands "LIST"] [--keep]
-#   --kills N     kills per command (default 5; PELK_KILLS)
+#   --kills N     kills per command (default 3; PELK_KILLS)
 #   --seed S      the seed of the random moments (default: from the clock;
 #                 PELK_KILL_SEED); a failure names it so it can be repeated
-#   --commands    which of PUPDATE PT2P PCORDER PFORDER (default PUPDATE;
+#   --commands    which of PUPDATE PT2P PCORDER PFORDER (default all four;
 #                 PELK_KILL_COMMANDS)
 #   --keep        keep the work folder (boards, references, logs)
 # BUILD_DIR holds make_pelk_board and make_sample_tavi.
@@ -17,9 +17,9 @@ set -u
 prog="$(realpath "$1")"
 build="$(realpath "$2")"
 shift 2
-kills="${PELK_KILLS:-5}"
+kills="${PELK_KILLS:-3}"
 seed="${PELK_KILL_SEED:-$(($(date +%s%N) / 1000 % 1000000))}"
-commands="${PELK_KILL_COMMANDS:-PUPDATE}"
+commands="${PELK_KILL_COMMANDS:-PUPDATE PT2P PCORDER PFORDER}"
 keep=0
 while (($#)); do
   case "$1" in
@@ -83,6 +83,10 @@ for command in $commands; do
   run="$work/$command-run" log="$work/$command.log"
 
   # The references: the uninterrupted run and its length, then the next run.
+  # The length is that of a second run, on a board the disk cache holds as
+  # it holds the boards the kills cut short.
+  fresh "$done_ref" "$board"
+  (cd "$done_ref" && "$prog" "${args[@]}") > "$log" 2>&1
   fresh "$done_ref" "$board"
   start=$(now_us)
   (cd "$done_ref" && "$prog" "${args[@]}") > "$log" 2>&1
