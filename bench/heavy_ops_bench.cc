@@ -257,7 +257,20 @@ struct Row {
   std::string name;
   std::vector<double> op = {}, floor = {};
   long max_rss_kb = 0;
+  // The same operation by the baseline build, when one is given.
+  std::vector<double> baseline = {};
 };
+
+// A build to compare with (PELK_BENCH_BASELINE: a build folder holding
+// pelkutls and bench/heavy_ops_bench, such as a build of the commit before
+// a change): each of its runs alternates with one of this build, on the
+// same freshly prepared board, so that both meet the machine alike.
+struct Baseline {
+  std::string pelkutls;
+  std::string bench;
+  explicit operator bool() const { return !pelkutls.empty(); }
+};
+Baseline baseline;
 
 // Starting and ending a process, which cat and cp pay as well: /bin/true
 // run the same way as the operation.
@@ -266,7 +279,8 @@ std::function<double()> process_start;
 // Each run and each floor starts with everything written so far on the
 // disk, so that neither pays for the kernel writing back what came before.
 void Measure(Row& row, int reps, const std::function<void()>& prepare,
-             const std::function<Sample()>& run, const std::function<double()>& floor) {
+             const std::function<Sample()>& run, const std::function<double()>& floor,
+             const std::function<Sample()>& run_baseline = {}) {
   for (int i = 0; i < reps; ++i) {
     prepare();
     ::sync();
@@ -275,6 +289,26 @@ void Measure(Row& row, int reps, const std::function<void()>& prepare,
     row.max_rss_kb = std::max(row.max_rss_kb, s.max_rss_kb);
     ::sync();
     row.floor.push_back(floor() + process_start());
+    if (run_baseline) {
+      prepare();
+      ::sync();
+      row.baseline.push_back(run_baseline().seconds);
+    }
+  }
+}
+
+// The baseline build's table: this build's median beside the baseline's.
+void PrintBaseline(const std::vector<Row>& rows, int reps) {
+  std::printf("\nbeside the baseline build (%s),\nmedian of %d alternating runs each:\n\n",
+              baseline.pelkutls.c_str(), reps);
+  std::printf("| %-34s | %10s | %10s | %7s |\n", "operation", "this build", "baseline", "added");
+  std::printf("|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(12, '-').c_str(),
+              std::string(12, '-').c_str(), std::string(9, '-').c_str());
+  for (const Row& r : rows) {
+    if (r.baseline.empty()) continue;
+    double op = Median(r.op), base = Median(r.baseline);
+    std::printf("| %-34s | %7.1f ms | %7.1f ms | %+6.0f%% |\n", r.name.c_str(), op * 1e3,
+                base * 1e3, (op / base - 1) * 100);
   }
 }
 
@@ -316,6 +350,10 @@ int main(int argc, char** argv) {
   }
   std::string pelkutls = fs::absolute(argv[1]).string();
   self_path = fs::read_symlink("/proc/self/exe").string();
+  if (const char* dir = std::getenv("PELK_BENCH_BASELINE"); dir != nullptr && *dir != '\0') {
+    baseline.pelkutls = (fs::absolute(dir) / "pelkutls").string();
+    baseline.bench = (fs::absolute(dir) / "bench/heavy_ops_bench").string();
+  }
   const std::string& self = self_path;
   int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   fs::path root;
@@ -370,7 +408,8 @@ int main(int argc, char** argv) {
             for (const auto& p : Matching(tavi / "MAIN", "msgtext.")) pt2p_floor.renamed.push_back(p);
           }
           return pt2p_floor.Run(scratch);
-        });
+        },
+        baseline ? std::function<Sample()>([&] { return RunChild({baseline.pelkutls, "PT2P", "tavi.cfg"}, tavi, log); }) : nullptr);
     rows.push_back(pt2p);
 
     // CHECK of the converted board, started once: every file of the board
@@ -391,7 +430,8 @@ int main(int argc, char** argv) {
     Measure(
         startup, reps, [&] { fs::remove(pelk / "MAIN/pelkfil.idx"); },
         [&] { return RunChild({pelkutls, "1"}, pelk, log); },
-        [&] { return startup_floor.Run(scratch); });
+        [&] { return startup_floor.Run(scratch); },
+        baseline ? std::function<Sample()>([&] { return RunChild({baseline.pelkutls, "1"}, pelk, log); }) : nullptr);
     rows.push_back(startup);
 
     // PFORDER's update for the identity order: pelkfil.dat read and written
@@ -406,7 +446,8 @@ int main(int argc, char** argv) {
     Measure(
         pforder, reps, [] {},
         [&] { return RunChild({self, "--reorder-child", "pforder", pelk.string()}, pelk, log); },
-        [&] { return pforder_floor.Run(scratch); });
+        [&] { return pforder_floor.Run(scratch); },
+        baseline ? std::function<Sample()>([&] { return RunChild({baseline.bench, "--reorder-child", "pforder", pelk.string()}, pelk, log); }) : nullptr);
     rows.push_back(pforder);
 
     // PCORDER's update for the identity order: 1000 conferences' files moved
@@ -421,7 +462,8 @@ int main(int argc, char** argv) {
     Measure(
         pcorder, reps, [] {},
         [&] { return RunChild({self, "--reorder-child", "pcorder", pelk.string()}, pelk, log); },
-        [&] { return pcorder_floor.Run(scratch); });
+        [&] { return pcorder_floor.Run(scratch); },
+        baseline ? std::function<Sample()>([&] { return RunChild({baseline.bench, "--reorder-child", "pcorder", pelk.string()}, pelk, log); }) : nullptr);
     rows.push_back(pcorder);
 
     // CHECK of the PELK board: 1000 conferences, 65,535 file records, with
@@ -454,7 +496,8 @@ int main(int argc, char** argv) {
           fresh_configs();
           return CrashSafeRewriteFloor(configs, Matching(configs, "pelkcfg."),
                                        pelk::ConfigRecord::kSize);
-        });
+        },
+        baseline ? std::function<Sample()>([&] { return RunChild({baseline.pelkutls, "PUPDATE", "H"}, configs, log); }) : nullptr);
     pupdate_plain.op = pupdate.op;
     pupdate_plain.max_rss_kb = pupdate.max_rss_kb;
     for (int i = 0; i < reps; ++i) {
@@ -466,6 +509,7 @@ int main(int argc, char** argv) {
 
     rows.push_back(pupdate);
     PrintTable(rows, reps);
+    if (baseline) PrintBaseline(rows, reps);
     PrintAside(pupdate_plain,
                "the same run beside a floor of the reads and writes alone, without the flush\n"
                "and the renames that keep every configuration file whole through a crash");

@@ -77,10 +77,11 @@ std::optional<ConfigRecord> TryLoadConfig(FileSystem& fs, const std::string& pat
   return ReadRecord(*file);
 }
 
-void SaveConfig(FileSystem& fs, const std::string& path, const ConfigRecord& record) {
+void SaveConfig(FileSystem& fs, const std::string& path, const ConfigRecord& record,
+                FileReplacement::Flush flush) {
   // The name matches no "pelkcfg.*", so PUPDATE never takes a leftover
   // for a configuration file.
-  ReplaceFileContent(fs, path, kConfigTemp, record.Encode());
+  ReplaceFileContent(fs, path, kConfigTemp, record.Encode(), flush);
 }
 
 }  // namespace pelk

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/replace_file.h"
 #include "formats/config_record.h"
 #include "platform/file_system.h"
 
@@ -22,7 +23,9 @@ ConfigRecord LoadConfig(FileSystem& fs, const std::string& path);
 // cannot be opened (missing or read-only).
 std::optional<ConfigRecord> TryLoadConfig(FileSystem& fs, const std::string& path);
 // Creates or replaces the file with the record's 1898 bytes, through a
-// temporary file, so that it is never found half-written.
-void SaveConfig(FileSystem& fs, const std::string& path, const ConfigRecord& record);
+// temporary file, so that it is never found half-written (`flush` as in
+// common/replace_file.h).
+void SaveConfig(FileSystem& fs, const std::string& path, const ConfigRecord& record,
+                FileReplacement::Flush flush = FileReplacement::Flush::kEachFile);
 
 }  // namespace pelk

@@ -80,8 +80,9 @@ void CheckReplaceable(FileSystem& fs, const std::string& target, const std::stri
 }
 
 void ReplaceFileContent(FileSystem& fs, const std::string& target,
-                        const std::string& temp_name, std::span<const uint8_t> bytes) {
-  FileReplacement replacement(fs, FileReplacement::Flush::kEachFile);
+                        const std::string& temp_name, std::span<const uint8_t> bytes,
+                        FileReplacement::Flush flush) {
+  FileReplacement replacement(fs, flush);
   replacement.Add(target, temp_name, bytes);
   replacement.Commit();
 }

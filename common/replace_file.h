@@ -89,6 +89,7 @@ void CheckReplaceable(FileSystem& fs, const std::string& target, const std::stri
 // One file: `temp_name` is a bare file name, put in the folder of the file
 // `target` stands for.
 void ReplaceFileContent(FileSystem& fs, const std::string& target,
-                        const std::string& temp_name, std::span<const uint8_t> bytes);
+                        const std::string& temp_name, std::span<const uint8_t> bytes,
+                        FileReplacement::Flush flush = FileReplacement::Flush::kEachFile);
 
 }  // namespace pelk

@@ -20,8 +20,10 @@ void WriteAreaList(Context& ctx, const TaviConfig& tavi) {
   std::string text;
   int high = tavi.HighFileArea & 0xFF;
   for (int a = 0; a <= high; ++a) text += tavi.FileAreaNames[a] + "\r\n";
+  // Part of PT2P's journaled update, whose commit flushes every output.
   ReplaceFileContent(ctx.fs, AreaListName(), kAreaListTemp,
-                     std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+                     std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                     FileReplacement::Flush::kByTheJournal);
 }
 
 }  // namespace

@@ -170,7 +170,8 @@ std::optional<std::string> ExistingBoard(FileSystem& fs) {
 
 void ConvertInstallation(Context& ctx, const Pt2pPlan& plan, const JournaledUpdate& update) {
   ctx.config = ConvertConfig(plan.tavi);
-  SaveConfig(ctx.fs, ConvertedConfigName(), ctx.config);
+  // The journal's commit flushes every output once.
+  SaveConfig(ctx.fs, ConvertedConfigName(), ctx.config, FileReplacement::Flush::kByTheJournal);
   TaviUsers users = ConvertUsers(ctx, plan.high_conference());
   ConvertMessageBases(ctx, plan.high_conference(), users, update);
   ConvertFileDirectory(ctx, plan.tavi, users);

@@ -73,6 +73,8 @@ class HostFile : public File {
       if (n <= 0) throw DosError(kWriteFault, "write", path_);
       done += static_cast<size_t>(n);
     }
+    unsent_ += buf.size();
+    if (unsent_ >= kWritebackChunk) StartWriteback();
   }
 
   void Seek(uint64_t position) override {
@@ -114,6 +116,9 @@ class HostFile : public File {
 
   void Close() override {
     if (fd_ < 0) return;
+    // Small files are left to the one flush of everything: a write-back
+    // started for each of them costs more than it saves.
+    if (unsent_ >= kWritebackAtClose) StartWriteback();
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) {
@@ -130,10 +135,22 @@ class HostFile : public File {
   void CheckWritable(const char* operation) const {
     if (!write_refusal_.empty()) throw DosError(kAccessDenied, operation, path_, write_refusal_);
   }
+  // Has the kernel begin to write what was written so far to the disk,
+  // without waiting for it: the flush that a crash-safe update needs before
+  // it commits then finds most of it done, as the run went on meanwhile.
+  // A hint only; nothing depends on it.
+  void StartWriteback() {
+    unsent_ = 0;
+    (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+
+  static constexpr size_t kWritebackChunk = size_t{1} << 20;
+  static constexpr size_t kWritebackAtClose = size_t{64} << 10;
 
   int fd_;
   std::string path_;
   std::string write_refusal_;
+  size_t unsent_ = 0;  // bytes written since the last StartWriteback
 };
 
 }  // namespace

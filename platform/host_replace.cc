@@ -32,6 +32,11 @@ void TakeIdentity(int fd, const struct stat& now, const struct stat& old) {
   (void)::fchmod(fd, old.st_mode & 07777);
 }
 
+bool SameIdentity(const struct stat& now, const struct stat& old) {
+  return now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+         (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
 }  // namespace
 
 std::unique_ptr<File> HostFileSystem::CreateFresh(const std::string& path) {
@@ -77,16 +82,22 @@ void HostFileSystem::Replace(const std::string& from, const std::string& to) {
   struct stat old_st;
   bool has_old = !dst.existing.empty() && StatLocated(dst, &old_st);
   // The new file is our own, never a link; it takes the old one's identity
-  // before it takes its place.
-  int fd = ::open(src.Path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw DosError(OpenErrorCode(errno), "rename", from);
+  // before it takes its place (opened for that only when it differs).
   struct stat new_st;
-  if (::fstat(fd, &new_st) != 0 || !S_ISREG(new_st.st_mode)) {
-    ::close(fd);
-    throw DosError(kAccessDenied, "rename", from, "not a regular file");
+  if (::lstat(src.Path().c_str(), &new_st) != 0) {
+    throw DosError(OpenErrorCode(errno), "rename", from);
   }
-  if (has_old) TakeIdentity(fd, new_st, old_st);
-  ::close(fd);
+  if (!S_ISREG(new_st.st_mode)) throw DosError(kAccessDenied, "rename", from, "not a regular file");
+  if (has_old && !SameIdentity(new_st, old_st)) {
+    int fd = ::open(src.Path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw DosError(OpenErrorCode(errno), "rename", from);
+    if (::fstat(fd, &new_st) != 0 || !S_ISREG(new_st.st_mode)) {
+      ::close(fd);
+      throw DosError(kAccessDenied, "rename", from, "not a regular file");
+    }
+    TakeIdentity(fd, new_st, old_st);
+    ::close(fd);
+  }
   struct timespec dst_before = TimeBeforeChange(dst);
   struct timespec src_before = src.dir == dst.dir ? dst_before : TimeBeforeChange(src);
   if (::rename(src.Path().c_str(), dst.Path().c_str()) != 0) {

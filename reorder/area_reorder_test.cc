@@ -135,12 +135,23 @@ TEST(ApplyAreaOrder, IdentityOrderKeepsEveryFile) {
   auto before = board.Snapshot();
   Driver run(board.fs(), board.config());
 
+  struct stat dat_before;
+  ASSERT_EQ(::stat(board.Main("pelkfil.dat").c_str(), &dat_before), 0);
+
   ApplyAreaOrder(run.ctx, kLines, IdentityOrder(kAreaCapacity));
 
   auto after = board.Snapshot();
   EXPECT_EQ(after.count("MAIN/pelkfil.idx"), 1u);
   after.erase("MAIN/pelkfil.idx");
   EXPECT_EQ(SnapshotDiff(before, after), "");
+  // No record changes, so pelkfil.dat is not written anew at all; its
+  // counter still shows as it goes through the file's 9 records.
+  struct stat dat_after;
+  ASSERT_EQ(::stat(board.Main("pelkfil.dat").c_str(), &dat_after), 0);
+  EXPECT_EQ(dat_after.st_ino, dat_before.st_ino);
+  EXPECT_NE(run.out.str().find("Updating PELKFIL.DAT...\n0\rUpdating PELKFIL.CFG...\n"),
+            std::string::npos)
+      << run.out.str();
 }
 
 TEST(ApplyAreaOrder, PreflightRefusesWithNothingChanged) {

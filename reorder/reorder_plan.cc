@@ -31,6 +31,29 @@ std::vector<std::string> Folders(const ReorderPlan& plan) {
   return folders;
 }
 
+// An order that keeps every number changes no record of pelkfil.dat,
+// which then stays as it is.
+bool KeepsEveryNumber(const ReorderPlan& plan) {
+  for (int k = 0; k <= plan.last; ++k) {
+    if (plan.new_position[k] != k) return false;
+  }
+  return true;
+}
+
+void RenumberFileDatabase(FileSystem& fs, const ReorderPlan& plan, JournaledUpdate& update,
+                          std::ostream& out) {
+  if (!KeepsEveryNumber(plan)) {
+    RenumberFileDatabaseStep(fs, update, kFileDatabaseWritten, plan.file_db, plan.field,
+                             plan.new_position, out);
+    return;
+  }
+  // The area reorder's counter as it would have gone through the records.
+  if (plan.field == RenumberedField::kAreaNumber) {
+    for (uint64_t k = 0; k < plan.records; k += 16) out << k << '\r';
+    out << std::flush;
+  }
+}
+
 void ApplyConferencePlan(FileSystem& fs, const ReorderPlan& plan, JournaledUpdate& update,
                          std::ostream& out) {
   RenumberFilesStep(
@@ -44,8 +67,7 @@ void ApplyConferencePlan(FileSystem& fs, const ReorderPlan& plan, JournaledUpdat
                   FileReplacement::Flush::kByTheJournal);
 
   out << "\nUpdating PELKFIL.DAT...\n" << std::flush;
-  RenumberFileDatabaseStep(fs, update, kFileDatabaseWritten, plan.file_db, plan.field,
-                           plan.new_position, out);
+  RenumberFileDatabase(fs, plan, update, out);
   update.Commit(Folders(plan));
   out << '\n'
       << "Remember to run PELK PCFG's Conference Setup for each node to update\n"
@@ -56,8 +78,7 @@ void ApplyConferencePlan(FileSystem& fs, const ReorderPlan& plan, JournaledUpdat
 void ApplyAreaPlan(FileSystem& fs, const ReorderPlan& plan, JournaledUpdate& update,
                    std::ostream& out) {
   out << "Updating PELKFIL.DAT...\n" << std::flush;
-  RenumberFileDatabaseStep(fs, update, kFileDatabaseWritten, plan.file_db, plan.field,
-                           plan.new_position, out);
+  RenumberFileDatabase(fs, plan, update, out);
 
   out << "Updating PELKFIL.CFG...\n" << std::flush;
   ReplaceTextFile(fs, plan.list_temp, plan.list_name, plan.list_lines,
