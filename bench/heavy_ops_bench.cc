@@ -230,6 +230,27 @@ std::vector<fs::path> CheckedFiles(const fs::path& dir) {
   return out;
 }
 
+// Reading every file of a board once with cat, its output thrown away:
+// the yardstick of CHECK's goal (at most 1.5 times as long). cat runs as
+// the operation does, one process for all the files, named from the
+// board's folder. What is left of a TAVI installation beside a converted
+// board (the files also in `leftover_of`, when given) is not the board's.
+std::vector<double> CatEveryFile(const fs::path& dir, int reps, const fs::path& log,
+                                 const fs::path& leftover_of = {}) {
+  std::vector<std::string> args = {"/bin/sh", "-c", "exec cat -- \"$@\" > /dev/null", "sh"};
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const fs::path name = fs::relative(e.path(), dir);
+    if (!e.is_regular_file() || (!leftover_of.empty() && fs::exists(leftover_of / name))) continue;
+    args.push_back(name.string());
+  }
+  std::vector<double> seconds;
+  for (int i = 0; i < reps; ++i) {
+    ::sync();
+    seconds.push_back(RunChild(args, dir, log).seconds);
+  }
+  return seconds;
+}
+
 // ---- The reorder updates, run in a child of this program ----
 
 int ReorderChild(const std::string& which, const std::string& dir) {
@@ -421,6 +442,7 @@ int main(int argc, char** argv) {
         check_tavi, reps, [] {}, [&] { return RunChild({pelkutls, "CHECK"}, tavi, log); },
         [&] { return check_tavi_floor.Run(scratch); });
     rows.push_back(check_tavi);
+    Row check_tavi_cat{"CHECK, converted TAVI board", check_tavi.op, CatEveryFile(tavi, reps, log, tavi_base)};
 
     // Node start-up without an index: reads pelkfil.cfg and pelkfil.dat,
     // writes pelkfil.idx (and the node's small housekeeping files).
@@ -475,6 +497,7 @@ int main(int argc, char** argv) {
         check_pelk, reps, [] {}, [&] { return RunChild({pelkutls, "CHECK"}, pelk, log); },
         [&] { return check_pelk_floor.Run(scratch); });
     rows.push_back(check_pelk);
+    Row check_pelk_cat{"CHECK, largest PELK board", check_pelk.op, CatEveryFile(pelk, reps, log)};
 
     // PUPDATE step H over 500 configuration files: each read (1825 bytes)
     // and written anew (1898 bytes). A rewrite that no crash can cut short
@@ -513,6 +536,9 @@ int main(int argc, char** argv) {
     PrintAside(pupdate_plain,
                "the same run beside a floor of the reads and writes alone, without the flush\n"
                "and the renames that keep every configuration file whole through a crash");
+    for (const Row* r : {&check_tavi_cat, &check_pelk_cat}) {
+      PrintAside(*r, "beside cat of every file of the board into /dev/null (goal: at most 1.5x)");
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "heavy_ops_bench: %s\n", e.what());
     return 1;
