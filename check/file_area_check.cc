@@ -21,17 +21,13 @@ std::string Range(uint64_t first, uint64_t last) {
 // same area is lost to it, and an area beyond the list is no area at all.
 class RunTracker {
  public:
-  RunTracker(Board& b, const std::string& name) : b_(b), name_(name), first_run_(65536) {}
+  RunTracker(Board& b, const std::string& name)
+      : b_(b), name_(name), first_run_(65536), runs_(EndOfRun{this}) {}
+  RunTracker(const RunTracker&) = delete;
+  RunTracker& operator=(const RunTracker&) = delete;
 
-  void Add(uint64_t record, uint16_t area) {
-    if (record > 0 && area == area_) return;
-    if (record > 0) EndRun(record - 1);
-    area_ = area;
-    start_ = record;
-  }
-  void Finish(uint64_t records) {
-    if (records > 0) EndRun(records - 1);
-  }
+  void Add(uint64_t record, uint16_t area) { runs_.Add(record, area); }
+  void Finish(uint64_t records) { runs_.Finish(records); }
 
  private:
   // An area's first run; first is kNone until it has ended.
@@ -39,32 +35,37 @@ class RunTracker {
     static constexpr uint32_t kNone = 0xFFFFFFFF;
     uint32_t first = kNone, last = 0;
   };
+  struct EndOfRun {
+    RunTracker* tracker;
+    void operator()(uint16_t area, uint64_t first, uint64_t last) const {
+      tracker->EndRun(area, first, last);
+    }
+  };
 
-  void EndRun(uint64_t last) {
-    const std::string records = Range(start_, last);
-    if (b_.areas && area_ >= *b_.areas) {
-      b_.report.Problem(name_, records + ": AreaNumber " + std::to_string(area_) +
+  void EndRun(uint16_t area, uint64_t start, uint64_t last) {
+    const std::string records = Range(start, last);
+    if (b_.areas && area >= *b_.areas) {
+      b_.report.Problem(name_, records + ": AreaNumber " + std::to_string(area) +
                                    " is beyond the " + std::to_string(*b_.areas) +
                                    " areas of pelkfil.cfg");
       return;
     }
-    Run& first = first_run_[area_];
+    Run& first = first_run_[area];
     if (first.first != Run::kNone) {
-      const bool one = start_ == last;
+      const bool one = start == last;
       b_.report.Problem(name_,
-                        records + " of area " + std::to_string(area_) + (one ? " lies" : " lie") +
+                        records + " of area " + std::to_string(area) + (one ? " lies" : " lie") +
                             " after the area's first run (" + Range(first.first, first.last) +
                             (one ? "): the BBS does not see it" : "): the BBS does not see them"));
       return;
     }
-    first = {static_cast<uint32_t>(start_), static_cast<uint32_t>(last)};
+    first = {static_cast<uint32_t>(start), static_cast<uint32_t>(last)};
   }
 
   Board& b_;
   const std::string& name_;
   std::vector<Run> first_run_;  // by area number
-  uint16_t area_ = 0;
-  uint64_t start_ = 0;
+  AreaRuns<EndOfRun> runs_;
 };
 
 std::string Pair(const AreaRun& run) {

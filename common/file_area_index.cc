@@ -53,13 +53,14 @@ size_t CountAreaLines(File& area_list) {
   return lines;
 }
 
-void FileAreaIndexBuilder::CloseRun(uint32_t last) {
-  if (run_area_ >= index_.Areas.size()) return;
-  AreaRun& run = index_.Areas[run_area_];
+void FileAreaIndexBuilder::IndexRun::operator()(uint16_t area, uint64_t first,
+                                                uint64_t last) const {
+  if (area >= index->Areas.size()) return;
+  AreaRun& run = index->Areas[area];
   if (run.FirstRecord != AreaRun::kNoRecord) return;
-  run.FirstRecord = static_cast<uint16_t>(run_start_);
+  run.FirstRecord = static_cast<uint16_t>(first);
   run.LastRecord = static_cast<uint16_t>(last);
-  index_.EndRecord = std::max(index_.EndRecord, static_cast<uint16_t>(last + 1));
+  index->EndRecord = std::max(index->EndRecord, static_cast<uint16_t>(last + 1));
 }
 
 void CheckIndexableRecords(std::ostream& out, uint64_t records) {

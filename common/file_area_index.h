@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "common/context.h"
 #include "formats/area_index.h"
@@ -33,6 +34,31 @@ void CheckIndexableRecords(std::ostream& out, uint64_t records);
 // empty one and a last one without a break included.
 size_t CountAreaLines(File& area_list);
 
+// Follows the runs of equal area numbers through the database, the area
+// numbers given in record order in one pass: `end_run(area, first, last)`
+// is called as each run ends, with the run's first and last record.
+template <typename EndRun>
+class AreaRuns {
+ public:
+  explicit AreaRuns(EndRun end_run) : end_run_(std::move(end_run)) {}
+
+  void Add(uint64_t record, uint16_t area) {
+    if (record > 0 && area == area_) return;
+    if (record > 0) end_run_(area_, start_, record - 1);
+    area_ = area;
+    start_ = record;
+  }
+  // Ends the last run, once all `records` records have been added.
+  void Finish(uint64_t records) {
+    if (records > 0) end_run_(area_, start_, records - 1);
+  }
+
+ private:
+  EndRun end_run_;
+  uint16_t area_ = 0;
+  uint64_t start_ = 0;
+};
+
 // Builds the index of `area_count` areas from the area numbers of the
 // database's records, given in record order in one pass. Each run of equal
 // area numbers is looked at when it ends; only an area's first run is
@@ -40,27 +66,28 @@ size_t CountAreaLines(File& area_list);
 // Record numbers must fit the index's words (FileAreaIndex::kMaxRecords).
 class FileAreaIndexBuilder {
  public:
-  explicit FileAreaIndexBuilder(size_t area_count) { index_.Areas.resize(area_count); }
-
-  void Add(uint32_t record, uint16_t area) {
-    if (record > 0 && area == run_area_) return;
-    if (record > 0) CloseRun(record - 1);
-    run_area_ = area;
-    run_start_ = record;
+  explicit FileAreaIndexBuilder(size_t area_count) : runs_(IndexRun{&index_}) {
+    index_.Areas.resize(area_count);
   }
+  FileAreaIndexBuilder(const FileAreaIndexBuilder&) = delete;
+  FileAreaIndexBuilder& operator=(const FileAreaIndexBuilder&) = delete;
+
+  void Add(uint32_t record, uint16_t area) { runs_.Add(record, area); }
 
   // The index once all `records` records have been added.
   FileAreaIndex Finish(uint32_t records) {
-    if (records > 0) CloseRun(records - 1);
+    runs_.Finish(records);
     return std::move(index_);
   }
 
  private:
-  void CloseRun(uint32_t last);
+  struct IndexRun {
+    FileAreaIndex* index;
+    void operator()(uint16_t area, uint64_t first, uint64_t last) const;
+  };
 
   FileAreaIndex index_;
-  uint16_t run_area_ = 0;
-  uint32_t run_start_ = 0;
+  AreaRuns<IndexRun> runs_;
 };
 
 }  // namespace pelk

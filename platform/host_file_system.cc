@@ -561,6 +561,13 @@ HostFileSystem::Location HostFileSystem::Locate(const std::string& dos_path,
   return loc;
 }
 
+HostFileSystem::Location HostFileSystem::LocateFolder(const std::string& dir,
+                                                      const char* operation) const {
+  std::string prefix = dir;
+  if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') prefix += '\\';
+  return Locate(prefix + "x", operation);
+}
+
 std::string HostFileSystem::OutsideDrive(const Location& loc, const std::string& host_path) const {
   std::string real = RealPath(host_path);
   if (real.empty()) return "it leads to a missing file";
@@ -683,11 +690,7 @@ void HostFileSystem::Remove(const std::string& path) {
 
 std::vector<std::string> HostFileSystem::Find(const std::string& dir,
                                               const std::string& pattern) {
-  std::string prefix = dir;
-  if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') {
-    prefix += '\\';
-  }
-  Location loc = Locate(prefix + "x", "find");
+  Location loc = LocateFolder(dir, "find");
   std::vector<std::string> names;
   DIR* d = ::opendir(loc.dir.c_str());
   if (d == nullptr) throw DosError(kPathNotFound, "find", dir + pattern);
@@ -710,11 +713,7 @@ std::vector<std::string> HostFileSystem::Find(const std::string& dir,
 }
 
 std::vector<std::string> HostFileSystem::ListNames(const std::string& dir) {
-  std::string prefix = dir;
-  if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') {
-    prefix += '\\';
-  }
-  Location loc = Locate(prefix + "x", "find");
+  Location loc = LocateFolder(dir, "find");
   std::vector<std::string> names;
   DIR* d = ::opendir(loc.dir.c_str());
   if (d == nullptr) throw DosError(kPathNotFound, "find", dir);
@@ -727,11 +726,7 @@ std::vector<std::string> HostFileSystem::ListNames(const std::string& dir) {
 }
 
 void HostFileSystem::SyncAll(const std::string& dir) {
-  std::string prefix = dir;
-  if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') {
-    prefix += '\\';
-  }
-  Location loc = Locate(prefix + "x", "flush");
+  Location loc = LocateFolder(dir, "flush");
   int fd = ::open(loc.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throw DosError(kPathNotFound, "flush", dir);
   int rc = ::syncfs(fd);
@@ -740,11 +735,7 @@ void HostFileSystem::SyncAll(const std::string& dir) {
 }
 
 void HostFileSystem::SyncDir(const std::string& dir) {
-  std::string prefix = dir;
-  if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') {
-    prefix += '\\';
-  }
-  Location loc = Locate(prefix + "x", "flush");
+  Location loc = LocateFolder(dir, "flush");
   int fd = ::open(loc.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throw DosError(kPathNotFound, "flush", dir);
   int rc = ::fsync(fd);

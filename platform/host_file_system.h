@@ -100,6 +100,9 @@ class HostFileSystem : public FileSystem {
     }
   };
   Location Locate(const std::string& dos_path, const char* operation) const;
+  // The folder `dir` (a DOS folder path, with or without its closing
+  // separator) located as Locate locates a file in it.
+  Location LocateFolder(const std::string& dir, const char* operation) const;
 
  private:
   // A drive's mapping: the folder as given and its real path, empty while

@@ -8,6 +8,7 @@
 
 #include "platform/dos_error.h"
 #include "tools/pelk_board.h"
+#include "tools/tool_args.h"
 
 int main(int argc, char** argv) {
   bool configs = argc == 3 && std::strcmp(argv[2], "--configs") == 0;
@@ -15,18 +16,11 @@ int main(int argc, char** argv) {
     std::cerr << "Usage: make_pelk_board FOLDER [--configs]\n";
     return 1;
   }
-  try {
+  return pelk::tools::RunWriter("make_pelk_board", [&] {
     if (configs) {
       pelk::sample::WriteConfigFiles(argv[1]);
     } else {
       pelk::sample::WriteLargeBoard(argv[1]);
     }
-  } catch (const pelk::DosError& e) {
-    std::cerr << e.Report() << "\n";
-    return e.code();
-  } catch (const std::exception& e) {
-    std::cerr << "make_pelk_board: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  });
 }

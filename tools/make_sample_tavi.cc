@@ -38,14 +38,7 @@ int main(int argc, char** argv) {
     }
   }
   if (folder.empty()) return Refuse(kProgram, "no FOLDER given", kUsage);
-  try {
+  return pelk::tools::RunWriter(kProgram, [&] {
     pelk::sample::WriteInstallation(folder, large ? pelk::sample::kLarge : pelk::sample::kSmall);
-  } catch (const pelk::DosError& e) {
-    std::cerr << e.Report() << "\n";
-    return e.code();
-  } catch (const std::exception& e) {
-    std::cerr << kProgram << ": " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  });
 }

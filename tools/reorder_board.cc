@@ -132,15 +132,8 @@ int main(int argc, char** argv) {
   if (!areas) {
     return Refuse(kProgram, "AREAS must be a number from 0 to 999, not " + words[2], kUsage);
   }
-  try {
-    WriteBoard(root, *conferences, *areas);
-  } catch (const pelk::DosError& e) {
-    std::cerr << e.Report() << "\n";
-    return e.code();
-  } catch (const std::exception& e) {
-    std::cerr << kProgram << ": " << e.what() << "\n";
-    return 1;
-  }
+  const int code = pelk::tools::RunWriter(kProgram, [&] { WriteBoard(root, *conferences, *areas); });
+  if (code != 0) return code;
   std::cout << "Board written to " << root << "\n";
   return 0;
 }

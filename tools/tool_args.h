@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos_error.h"
+
 namespace pelk::tools {
 
 inline bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
@@ -33,6 +35,23 @@ inline std::optional<int> ParseNumber(const std::string& text, int min, int max)
 inline int Refuse(const char* program, const std::string& problem, const char* usage) {
   std::cerr << program << ": " << problem << " (usage: " << usage << ")\n";
   return 1;
+}
+
+// Runs `write` (a board or an installation written to a folder): 0 when it
+// is done; a DOS error's report and its number, or one line and exit code 1
+// for anything else, when it fails.
+template <typename Write>
+int RunWriter(const char* program, Write&& write) {
+  try {
+    write();
+  } catch (const DosError& e) {
+    std::cerr << e.Report() << "\n";
+    return e.code();
+  } catch (const std::exception& e) {
+    std::cerr << program << ": " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace pelk::tools
