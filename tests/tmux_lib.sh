@@ -40,7 +40,11 @@
 #                                     and work (a fresh folder, removed at
 #                                     the end, holding a sample board)
 
-TMUX_SOCKET="pelk-e2e-$$"
+# Each start gets a server of its own: a server that kill-server has just
+# been told to end may still take a new client, which it then drops with
+# "server exited unexpectedly" (seen on a loaded machine).
+TMUX_SOCKET="pelk-e2e-$$-0"
+TMUX_STARTS=0
 TMUX_SESSION="e2e"
 
 fail() {
@@ -74,6 +78,8 @@ _tmux_start() {
   local redirect="$1" dir="$2" width="$3" height="$4"
   shift 4
   tmux_stop
+  TMUX_STARTS=$((TMUX_STARTS + 1))
+  TMUX_SOCKET="pelk-e2e-$$-$TMUX_STARTS"
   rm -f "$dir/out.txt" "$dir/rc" "$dir/stty.before" "$dir/stty.after"
   local term=screen
   infocmp tmux-256color >/dev/null 2>&1 && term=tmux-256color
