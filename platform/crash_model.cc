@@ -40,15 +40,6 @@ bool IsFile(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The folder a DOS folder prefix names, as FileSystem::SyncDir takes it.
-std::string FolderProbe(const std::string& dos_dir) {
-  std::string prefix = dos_dir;
-  if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/' && prefix.back() != ':') {
-    prefix += '\\';
-  }
-  return prefix + "x";
-}
-
 void WriteWhole(const std::string& path, const Bytes& bytes, mode_t mode) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) throw std::runtime_error("crash model: cannot create " + path);
@@ -165,14 +156,14 @@ void CrashModel::FileFlushed(int file) {
 void CrashModel::FolderFlushed(const std::string& dos_dir) {
   // Located even when the model is done, for the error a missing folder
   // gives.
-  HostFileSystem::Location loc = host_.Locate(FolderProbe(dos_dir), "flush");
+  HostFileSystem::Location loc = host_.LocateFolder(dos_dir, "flush");
   std::string rel;
   if (done_ || !Relative(loc.dir, &rel)) return;
   flushed_names_[rel] = ListFolder(rel);
 }
 
 void CrashModel::AllFlushed(const std::string& dos_dir) {
-  host_.Locate(FolderProbe(dos_dir), "flush");
+  host_.LocateFolder(dos_dir, "flush");
   if (done_) return;
   for (auto& [rel, names] : flushed_names_) names = ListFolder(rel);
   for (size_t i = 0; i < inodes_.size(); ++i) inodes_[i].flushed = Contents(static_cast<int>(i));

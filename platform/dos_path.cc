@@ -3,11 +3,6 @@
 #include <cctype>
 
 namespace pelk {
-namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-}  // namespace
 
 DosPath ParseDosPath(const std::string& path) {
   DosPath p;

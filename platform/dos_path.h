@@ -23,6 +23,9 @@ struct DosPath {
 
 DosPath ParseDosPath(const std::string& path);
 
+// "\" and "/" separate a DOS path's parts.
+inline bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
 // The folders (and, unless the path names a folder, the file name last) that
 // `path` leads to from `start`, the names of the folders from the drive's
 // root down to where a relative path starts. Nothing in the result is empty,

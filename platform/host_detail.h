@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host_file_system.h"
 
@@ -35,5 +36,10 @@ void CheckWritable(const HostFileSystem::Location& loc, const char* operation,
                    const std::string& dos_path);
 // Whether the real host path `path` is `root` or lies below it.
 bool Within(const std::string& path, const std::string& root);
+// The host path with every link, "." and ".." resolved; "" when it leads
+// nowhere.
+std::string RealPath(const std::string& path);
+// The names of a host path, empty ones left out.
+std::vector<std::string> SplitHostPath(const std::string& path);
 
 }  // namespace pelk::host_detail

@@ -203,27 +203,9 @@ bool Within(const std::string& path, const std::string& root) {
          (path.size() == root.size() || path[root.size()] == '/');
 }
 
-}  // namespace host_detail
-
-using namespace host_detail;
-
-namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return StatPath(path, &st) && S_ISDIR(st.st_mode);
-}
-
 std::string RealPath(const std::string& path) {
   char real[PATH_MAX];
   return ::realpath(path.c_str(), real) ? real : "";
-}
-
-std::string StripSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
 }
 
 std::vector<std::string> SplitHostPath(const std::string& path) {
@@ -236,6 +218,22 @@ std::vector<std::string> SplitHostPath(const std::string& path) {
     start = end + 1;
   }
   return names;
+}
+
+}  // namespace host_detail
+
+using namespace host_detail;
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return StatPath(path, &st) && S_ISDIR(st.st_mode);
+}
+
+std::string StripSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 // A DOS path as it may appear in a report: NUL characters shown as "?".
@@ -436,13 +434,13 @@ const std::string& HostFileSystem::DriveFolder(int drive, const char* operation,
   const char letter = static_cast<char>('A' + drive);
   const std::string var = std::string("PELK_DRIVE_") + letter;
   if (d.given.empty()) {
-    throw DosError(kPathNotFound, operation, Printable(dos_path),
+    throw DosError(kPathNotFound, operation, dos_path,
                    std::string("drive ") + letter + ": is not mapped; set " + var +
                        " to its host folder");
   }
   if (d.folder.empty()) {
     WarnMissingFolder(drive);
-    throw DosError(kPathNotFound, operation, Printable(dos_path),
+    throw DosError(kPathNotFound, operation, dos_path,
                    var + " names " + d.given + ", which is not an existing folder");
   }
   return d.folder;
@@ -758,7 +756,7 @@ class HostLock : public Lock {
 
 std::unique_ptr<Lock> HostFileSystem::TryLock(const std::string& path) {
   bool folder = path.empty() || IsSeparator(path.back()) || path.back() == ':';
-  Location loc = Locate(folder ? path + "x" : path, "lock");
+  Location loc = folder ? LocateFolder(path, "lock") : Locate(path, "lock");
   if (!folder && (loc.name.empty() || loc.existing.empty())) {
     throw DosError(kFileNotFound, "lock", path);
   }
@@ -811,7 +809,7 @@ void HostFileSystem::CheckCreatable(const std::string& path, const char* operati
 std::string HostFileSystem::HostPath(const std::string& path) {
   bool folder = path.empty() || IsSeparator(path.back()) || path.back() == ':';
   try {
-    Location loc = Locate(folder ? path + "x" : path, "find");
+    Location loc = folder ? LocateFolder(path, "find") : Locate(path, "find");
     return folder ? loc.dir : loc.Path();
   } catch (const DosError&) {
     return path;

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 
 #include "platform/dos_error.h"
@@ -124,32 +123,26 @@ FileSystem::Target HostFileSystem::ReplacementTarget(const std::string& path) {
     CheckWritable(loc, "rename", path);
     return Target{path, st.st_nlink > 1};
   }
-  char real[PATH_MAX];
-  if (::realpath(loc.Path().c_str(), real) == nullptr) {
+  const std::string real = RealPath(loc.Path());
+  if (real.empty()) {
     throw DosError(kFileNotFound, "rename", path, "a symbolic link to a missing file");
   }
   if (!Within(real, loc.root)) {
     throw DosError(kAccessDenied, "rename", path,
-                   std::string("a symbolic link to ") + real + ", outside the folder of drive " +
+                   "a symbolic link to " + real + ", outside the folder of drive " +
                        static_cast<char>('A' + loc.drive) + ": (" + loc.root + ")");
   }
   if (!StatPath(real, &st) || !S_ISREG(st.st_mode)) {
     throw DosError(kAccessDenied, "rename", path,
-                   std::string("a symbolic link to ") + real + ", not a regular file");
+                   "a symbolic link to " + real + ", not a regular file");
   }
   return Target{DosPathOf(real, loc, path), st.st_nlink > 1};
 }
 
 std::string HostFileSystem::DosPathOf(const std::string& real, const Location& loc,
                                       const std::string& dos_path) const {
-  // The names below the drive's root ("/" ends in its own slash).
-  std::vector<std::string> names;
-  for (size_t start = loc.root == "/" ? 1 : loc.root.size() + 1; start <= real.size();) {
-    size_t end = real.find('/', start);
-    if (end == std::string::npos) end = real.size();
-    names.push_back(real.substr(start, end - start));
-    start = end + 1;
-  }
+  // The names below the drive's root.
+  std::vector<std::string> names = SplitHostPath(real.substr(loc.root == "/" ? 0 : loc.root.size()));
   std::string result;
   std::vector<std::string> cwd_below;
   if (loc.drive >= 0) {
