@@ -1,6 +1,7 @@
 #include "app/recovery.h"
 
 #include "common/journaled_update.h"
+#include "formats/journal_body.h"
 #include "convert/pt2p.h"
 #include "platform/dos_error.h"
 #include "reorder/reorder_plan.h"
@@ -24,8 +25,7 @@ void Finish(Context& ctx, JournaledUpdate& update) {
     case JournalCommand::kPforder: FinishReorder(ctx.fs, update); return;
     default: break;
   }
-  throw DosError(kInvalidData, "read", kJournalName,
-                 "its plan is not one this version of pelkutls can carry out");
+  UnreadablePlan();
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
               }));
   std::printf("%-52s %9.2f ms\n", "per-area renames (134 pelkfres), both passes",
               Time(reps, [&] {
-                auto files = pelk::AreaFiles(ctx);
+                auto files = pelk::AreaFiles(ctx.config);
                 auto plan = pelk::CheckRenumbering(fs, files, reversing, kAreas - 1);
                 InUpdate(fs, [&](pelk::JournaledUpdate& u) {
                   pelk::RenumberFilesStep(fs, u, 1, files, plan, reversing, kAreas - 1);

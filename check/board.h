@@ -12,6 +12,7 @@
 
 #include "check/report.h"
 #include "formats/config_record.h"
+#include "formats/message_header.h"
 #include "platform/file_system.h"
 
 namespace pelk {
@@ -41,7 +42,7 @@ struct Board {
 
   // True when `user` is a user number of this board or 65535; a board
   // whose pelkusr.dat could not be read lets every number pass.
-  bool IsUserOrNone(uint16_t user) const { return user == 65535 || !users || user < *users; }
+  bool IsUserOrNone(uint16_t user) const { return user == MessageHeader::kNoUser || !users || user < *users; }
 };
 
 // What a missing file means: a finding of `kind` saying `what`, or none at

@@ -151,7 +151,7 @@ void CheckFileAreas(Board& b) {
         });
       }
       const uint16_t conference = GetU16(record, FileRecord::kConferenceOffset);
-      if (KindCodeOf(record) == 4 && conference > b.config.HighConference) {
+      if (KindCodeOf(record) == FileRecord::kKindConference && conference > b.config.HighConference) {
         b.report.Problem(name, [&] {
           return "record " + std::to_string(r) + ": a kind-4 entry of conference " +
                  std::to_string(conference) + ", which does not exist (HighConference " +

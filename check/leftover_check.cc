@@ -97,10 +97,8 @@ void CheckTemporaryFiles(Board& b, bool with_config) {
 void CheckNumberedFiles(Board& b, const std::vector<NumberedFiles>& families, const char* command,
                         long count, const std::string& beyond) {
   for (const NumberedFiles& family : families) {
-    const bool dir_ok = family.dir == b.config.MainDir   ? b.main_dir_ok
-                        : family.dir == b.config.InfoDir ? b.info_dir_ok
-                                                         : false;
-    if (!dir_ok || b.listings.count(family.dir) == 0) continue;
+    // A folder is listed once its field has been checked and found usable.
+    if (b.listings.count(family.dir) == 0) continue;
     for (const std::string& n : b.listings[family.dir]) {
       const std::string name = InDir(family.dir, n);
       if (long k = NumberAfter(n, family.temp_base); k >= 0) {
@@ -136,12 +134,10 @@ void CheckJournal(Board& b) {
 void CheckLeftovers(Board& b, bool with_config) {
   CheckTemporaryFiles(b, with_config);
   if (!with_config) return;
-  Context ctx(b.fs, NullStream(), {});
-  ctx.config = b.config;
-  CheckNumberedFiles(b, ConferenceFiles(ctx), "PCORDER", b.last_conference + 1,
+  CheckNumberedFiles(b, ConferenceFiles(b.config), "PCORDER", b.last_conference + 1,
                      "numbered beyond the last conference (HighConference " +
                          std::to_string(b.config.HighConference) + "): nothing reads it");
-  CheckNumberedFiles(b, AreaFiles(ctx), "PFORDER", b.areas ? static_cast<long>(*b.areas) : -1,
+  CheckNumberedFiles(b, AreaFiles(b.config), "PFORDER", b.areas ? static_cast<long>(*b.areas) : -1,
                      "numbered beyond the last file area of pelkfil.cfg: nothing reads it");
 }
 

@@ -61,7 +61,6 @@ class FileReplacement {
   // Flushes the new contents and puts every file in place.
   void Commit();
   // How many files have been added.
-  size_t size() const { return pending_.size(); }
 
  private:
   struct Pending {

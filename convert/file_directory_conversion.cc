@@ -13,9 +13,6 @@
 namespace pelk {
 namespace {
 
-constexpr uint8_t kKindRenumbered = 0;
-constexpr uint8_t kKindFixedArea = 2;
-
 void WriteAreaList(Context& ctx, const TaviConfig& tavi) {
   std::string text;
   int high = tavi.HighFileArea & 0xFF;
@@ -47,7 +44,7 @@ bool ConvertFileEntry(const TaviFileEntry& e, const TaviUsers& users, FileRecord
   r.UserNumber = users.PelkUserOf(e.UserNumber);
   r.ValueA = e.Word129;
   r.AreaNumber = static_cast<uint16_t>(e.AreaNumber);
-  r.Kind = e.Flag138 != 0 ? kKindRenumbered : kKindFixedArea;
+  r.Kind = e.Flag138 != 0 ? FileRecord::kKindRenumbered : FileRecord::kKindFixedArea;
   r.ValueB = e.Word139 == -1 ? 0 : static_cast<uint16_t>(e.Word139);
   r.Conference = 0;
   r.Reserved = {};

@@ -18,6 +18,12 @@ struct FileRecord {
   static constexpr size_t kAreaNumberOffset = 129;
   static constexpr size_t kKindOffset = 131;
   static constexpr size_t kConferenceOffset = 134;
+  // Kind codes: 0 and 4 have their AreaNumber renumbered by the area
+  // reorder, 2 keeps it; 4 also has its Conference renumbered by the
+  // conference reorder.
+  static constexpr uint8_t kKindRenumbered = 0;
+  static constexpr uint8_t kKindFixedArea = 2;
+  static constexpr uint8_t kKindConference = 4;
 
   std::string FileName;     // at most 12 characters
   std::string FileDir;      // at most 60 characters, e.g. C:\FILES\ or D:

@@ -5,14 +5,11 @@
 #include "platform/dos_error.h"
 
 namespace pelk {
-namespace {
 
-[[noreturn]] void Unreadable() {
+void UnreadablePlan() {
   throw DosError(kInvalidData, "read", kJournalName,
                  "its plan is not one this version of pelkutls can carry out");
 }
-
-}  // namespace
 
 void BodyWriter::U16(uint16_t v) {
   bytes_.push_back(static_cast<uint8_t>(v));
@@ -48,7 +45,7 @@ void BodyWriter::Bools(const std::vector<bool>& values) {
 }
 
 std::span<const uint8_t> BodyReader::Take(size_t n) {
-  if (bytes_.size() - at_ < n) Unreadable();
+  if (bytes_.size() - at_ < n) UnreadablePlan();
   auto part = bytes_.subspan(at_, n);
   at_ += n;
   return part;
@@ -58,7 +55,7 @@ std::span<const uint8_t> BodyReader::Take(size_t n) {
 // so that a bad count never makes a huge allocation.
 uint32_t BodyReader::Count(size_t item_size) {
   uint32_t n = U32();
-  if (item_size != 0 && (bytes_.size() - at_) / item_size < n) Unreadable();
+  if (item_size != 0 && (bytes_.size() - at_) / item_size < n) UnreadablePlan();
   return n;
 }
 
@@ -99,7 +96,7 @@ std::vector<bool> BodyReader::Bools() {
 }
 
 void BodyReader::ExpectEnd() const {
-  if (at_ != bytes_.size()) Unreadable();
+  if (at_ != bytes_.size()) UnreadablePlan();
 }
 
 }  // namespace pelk

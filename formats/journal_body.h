@@ -12,6 +12,10 @@
 
 namespace pelk {
 
+// Ends the run with error 13 (invalid data) for a journal whose plan this
+// version cannot carry out.
+[[noreturn]] void UnreadablePlan();
+
 class BodyWriter {
  public:
   void U8(uint8_t v) { bytes_.push_back(v); }

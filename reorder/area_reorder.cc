@@ -23,10 +23,10 @@ std::vector<std::string> ReadAreaLines(Context& ctx) {
   return lines;
 }
 
-std::vector<NumberedFiles> AreaFiles(const Context& ctx) {
+std::vector<NumberedFiles> AreaFiles(const ConfigRecord& config) {
   return {
-      {ctx.config.MainDir, "pelkfres.", "____fres.", false},
-      {ctx.config.InfoDir, "fileinfo.", "____info.", false},
+      {config.MainDir, "pelkfres.", "____fres.", false},
+      {config.InfoDir, "fileinfo.", "____info.", false},
   };
 }
 
@@ -35,7 +35,7 @@ ReorderSubject AreaSubject(const Context& ctx, const std::vector<std::string>& l
   subject.kind = ReorderKind::kAreas;
   subject.last = static_cast<int>(lines.size()) - 1;
   subject.capacity = kAreaCapacity;
-  subject.families = AreaFiles(ctx);
+  subject.families = AreaFiles(ctx.config);
   subject.list_name = "pelkfil.cfg";
   subject.list_temp = kAreaListTemp;
   subject.lines = lines;

@@ -25,7 +25,7 @@ inline constexpr int kAreaWidth = 79;
 std::vector<std::string> ReadAreaLines(Context& ctx);
 
 // The per-area files that move with their area.
-std::vector<NumberedFiles> AreaFiles(const Context& ctx);
+std::vector<NumberedFiles> AreaFiles(const ConfigRecord& config);
 
 // What the file-area reorder of the areas `lines` works on.
 ReorderSubject AreaSubject(const Context& ctx, const std::vector<std::string>& lines);

@@ -80,7 +80,7 @@ TEST(RenumberFiles, ThePassesMoveExactlyTheFilesTheCheckSaw) {
   WriteText(board.Main("pelkfres.000"), "fres 0");
   WriteText(board.Main("pelkfres.001"), "fres 1");
   Driver run(board.fs(), board.config());
-  const auto files = AreaFiles(run.ctx);
+  const auto files = AreaFiles(run.ctx.config);
   const RenumberPlan plan = CheckRenumbering(board.fs(), files, SwapZeroAndOne(), 2);
   // pelkfres.000 stops opening for writing after the check: it still moves,
   // since skipping it now would leave it in the way of pelkfres.001.

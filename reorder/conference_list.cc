@@ -110,9 +110,7 @@ void ReplaceTextFile(FileSystem& fs, const std::string& temp, const std::string&
     bytes.push_back('\r');
     bytes.push_back('\n');
   }
-  FileReplacement replacement(fs, flush);
-  replacement.Add(target, temp, bytes);
-  replacement.Commit();
+  ReplaceFileContent(fs, target, temp, bytes, flush);
 }
 
 void RewriteConferenceList(FileSystem& fs, const std::vector<uint16_t>& new_position,

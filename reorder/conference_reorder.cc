@@ -39,13 +39,13 @@ std::vector<std::string> ReadConferenceNames(Context& ctx, std::ostream& counter
   return names;
 }
 
-std::vector<NumberedFiles> ConferenceFiles(const Context& ctx) {
-  const std::string& main = ctx.config.MainDir;
+std::vector<NumberedFiles> ConferenceFiles(const ConfigRecord& config) {
+  const std::string& main = config.MainDir;
   return {
       {main, "msgusr.", "___usr.", true},
       {main, "msgtext.", "___text.", true},
       {main, "msgheade.", "___heade.", true},
-      {ctx.config.InfoDir, "areainfo.", "___info.", false},
+      {config.InfoDir, "areainfo.", "___info.", false},
   };
 }
 
@@ -54,7 +54,7 @@ ReorderSubject ConferenceSubject(const Context& ctx) {
   subject.kind = ReorderKind::kConferences;
   subject.last = ctx.config.HighConference;
   subject.capacity = kConferenceCapacity;
-  subject.families = ConferenceFiles(ctx);
+  subject.families = ConferenceFiles(ctx.config);
   subject.list_name = "pelkbmsg.cfg";
   subject.list_temp = kConferenceListTemp;
   subject.main_dir = ctx.config.MainDir;

@@ -29,7 +29,7 @@ std::vector<std::string> ReadConferenceNames(Context& ctx);
 std::vector<std::string> ReadConferenceNames(Context& ctx, std::ostream& counter);
 
 // The per-conference files that move with their conference.
-std::vector<NumberedFiles> ConferenceFiles(const Context& ctx);
+std::vector<NumberedFiles> ConferenceFiles(const ConfigRecord& config);
 
 // What the conference reorder works on.
 ReorderSubject ConferenceSubject(const Context& ctx);

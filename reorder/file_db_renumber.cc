@@ -12,9 +12,6 @@
 namespace pelk {
 namespace {
 
-constexpr uint8_t kKindConference = 4;
-constexpr uint8_t kKindFixedArea = 2;
-
 // Replaces the word at `offset` by its entry in `new_position`; a number
 // beyond the table keeps its value.
 bool Renumber(std::span<uint8_t> record, size_t offset,
@@ -32,10 +29,10 @@ bool Renumber(std::span<uint8_t> record, size_t offset,
 bool RenumberRecord(std::span<uint8_t> record, RenumberedField field,
                     const std::vector<uint16_t>& new_position) {
   if (field == RenumberedField::kConference) {
-    return KindCodeOf(record) == kKindConference &&
+    return KindCodeOf(record) == FileRecord::kKindConference &&
            Renumber(record, FileRecord::kConferenceOffset, new_position);
   }
-  return KindCodeOf(record) != kKindFixedArea &&
+  return KindCodeOf(record) != FileRecord::kKindFixedArea &&
          Renumber(record, FileRecord::kAreaNumberOffset, new_position);
 }
 

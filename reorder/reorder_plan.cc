@@ -170,10 +170,7 @@ ReorderPlan DecodeReorderPlan(std::span<const uint8_t> body) {
     fits = plan.renumber.moves[i].size() >= items && plan.renumber.arrives[i].size() >= items;
   }
   for (size_t k = 0; fits && k < items; ++k) fits = plan.new_position[k] < items;
-  if (!fits) {
-    throw DosError(kInvalidData, "read", kJournalName,
-                   "its plan is not one this version of pelkutls can carry out");
-  }
+  if (!fits) UnreadablePlan();
   return plan;
 }
 
