@@ -77,6 +77,13 @@ void ExplainMissingConfig(Context& ctx) {
   }
 }
 
+// One run at a time changes the board; an update that a crash or kill cut
+// short is finished first.
+bool LockBoardAndFinish(Context& ctx) {
+  ctx.board_lock = LockBoard(ctx.fs, ctx.err, ctx.lock_wait_seconds);
+  return FinishInterruptedUpdate(ctx).has_value();
+}
+
 }  // namespace
 
 void WriteUsage(std::ostream& out) {
@@ -147,11 +154,9 @@ bool StartUp(Context& ctx, ReorderOptions& reorder) {
     StopIfUpdatePending(ctx);
     return ctx.CommandState == kStatePt2p || CheckNodeStartUp(ctx);
   }
-  // One run at a time changes the board; an update that a crash or kill cut
-  // short is finished first, and PT2P and the reorders end there (run again
-  // to start anew).
-  ctx.board_lock = LockBoard(ctx.fs, ctx.err, ctx.lock_wait_seconds);
-  if (FinishInterruptedUpdate(ctx) && (ctx.CommandState == kStatePt2p || reorders)) {
+  // PT2P and the reorders end with the update they finished (run again to
+  // start anew).
+  if (LockBoardAndFinish(ctx) && (ctx.CommandState == kStatePt2p || reorders)) {
     throw ProgramExit(0);
   }
   if (ctx.CommandState == kStatePt2p || ctx.CommandState == kStatePupdate) {
@@ -169,6 +174,7 @@ int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
   ctx.in = in;
   ctx.lock_wait_seconds = lock_wait_seconds;
   ctx.open_console = open_console;
+  ctx.lock_board = [&ctx] { return LockBoardAndFinish(ctx); };
   ReorderOptions reorder;
   int code = 0;
   try {

@@ -3,6 +3,7 @@
 // record and, for the two reorder commands, the opener of the list editor's console.
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -52,6 +53,10 @@ struct Context {
   // board while it changes it; how long a run waits for it.
   std::unique_ptr<Lock> board_lock;
   int lock_wait_seconds = 60;
+  // Takes board_lock and first finishes an update that a crash or kill cut
+  // short; true when it finished one. Set by the program's start, which
+  // knows how every command's update is finished.
+  std::function<bool()> lock_board;
 };
 
 }  // namespace pelk

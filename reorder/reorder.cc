@@ -1,7 +1,5 @@
 #include "reorder/reorder.h"
 
-#include "app/recovery.h"
-#include "common/board_lock.h"
 #include "common/cp437.h"
 #include "common/terminal_console.h"
 #include "platform/dos_error.h"
@@ -38,10 +36,9 @@ std::vector<uint16_t> EditOrder(Context& ctx, const std::vector<std::string>& it
       RunDragList(items, layout.column, layout.width, subject.capacity, *console);
   // The terminal is given back before anything else is written.
   console.reset();
-  ctx.board_lock = LockBoard(ctx.fs, ctx.err, ctx.lock_wait_seconds);
   // A run that a crash cut short while the editor was open is finished
   // first; the board then is not the one the order was chosen on.
-  if (auto finished = FinishInterruptedUpdate(ctx)) {
+  if (ctx.lock_board()) {
     ctx.err << "pelkutls: the order you chose was not applied, since the board changed "
                "while the editor was open; run "
             << (subject.capacity == kConferenceCapacity ? "PCORDER" : "PFORDER")
