@@ -102,26 +102,6 @@ void WriteChanged(File& source, File& target, size_t record_size, const RecordCh
   }
 }
 
-// Puts the new file `temp` in place of `target`.
-void PutInPlace(FileSystem& fs, const FileSystem::Target& target, const std::string& temp) {
-  if (!target.shared) {
-    fs.Replace(temp, target.path);
-    return;
-  }
-  {
-    auto source = fs.Open(temp, OpenMode::kRead);
-    auto file = fs.Open(target.path, OpenMode::kReadWrite);
-    file->Truncate();
-    std::vector<uint8_t> buf(1 << 20);
-    for (size_t got; (got = source->ReadUpTo(buf)) > 0;) {
-      file->Write(std::span<const uint8_t>(buf.data(), got));
-    }
-    source->Close();
-    file->Close();
-  }
-  fs.Remove(temp);
-}
-
 }  // namespace
 
 void RewriteRecordFileStep(FileSystem& fs, JournaledUpdate& update, uint16_t mark,
@@ -130,7 +110,7 @@ void RewriteRecordFileStep(FileSystem& fs, JournaledUpdate& update, uint16_t mar
   const FileSystem::Target target = fs.ReplacementTarget(path);
   const std::string temp = DirectoryOf(target.path) + temp_name;
   if (update.HasMark(mark)) {
-    if (fs.Exists(temp)) PutInPlace(fs, target, temp);
+    if (fs.Exists(temp)) PutInPlace(fs, target, temp, false);
     return;
   }
   bool created = false;
@@ -151,7 +131,7 @@ void RewriteRecordFileStep(FileSystem& fs, JournaledUpdate& update, uint16_t mar
     throw;
   }
   update.Mark(mark);
-  PutInPlace(fs, target, temp);
+  PutInPlace(fs, target, temp, false);
 }
 
 }  // namespace pelk

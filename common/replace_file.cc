@@ -30,9 +30,7 @@ void FileReplacement::Add(const std::string& target, const std::string& temp_nam
   FileSystem::Target file = fs_.ReplacementTarget(target);
   std::string temp = DirectoryOf(file.path) + temp_name;
   auto out = fs_.CreateFresh(temp);
-  pending_.push_back({temp, file.path, file.shared,
-                      file.shared ? std::vector<uint8_t>(bytes.begin(), bytes.end())
-                                  : std::vector<uint8_t>{}});
+  pending_.push_back({temp, file.path, file.shared});
   out->Write(bytes);
   if (flush_ == Flush::kEachFile) out->Sync();
   out->Close();
@@ -46,29 +44,44 @@ void FileReplacement::Commit() {
   }
   for (; done_ < pending_.size(); ++done_) {
     const Pending& p = pending_[done_];
-    if (p.shared) {
-      RewriteInPlace(p);
-    } else {
+    if (!p.shared) {
       fs_.Replace(p.temp, p.target);
+      continue;
     }
+    keep_current_ = true;
+    CopyInto(fs_, p.temp, p.target, flush_ != Flush::kByTheJournal);
+    keep_current_ = false;
+    fs_.Remove(p.temp);
   }
 }
 
-void FileReplacement::RewriteInPlace(const Pending& p) {
-  auto file = fs_.Open(p.target, OpenMode::kReadWrite);
+void PutInPlace(FileSystem& fs, const FileSystem::Target& target, const std::string& temp,
+                bool flush_copy) {
+  if (!target.shared) {
+    fs.Replace(temp, target.path);
+    return;
+  }
+  CopyInto(fs, temp, target.path, flush_copy);
+  fs.Remove(temp);
+}
+
+void CopyInto(FileSystem& fs, const std::string& temp, const std::string& target,
+              bool flush_copy) {
   try {
-    // From the cut on, the flushed temporary file holds the only whole copy.
-    keep_current_ = true;
+    auto source = fs.Open(temp, OpenMode::kRead);
+    auto file = fs.Open(target, OpenMode::kReadWrite);
     file->Truncate();
-    file->Write(p.bytes);
-    if (flush_ != Flush::kByTheJournal) file->Sync();
+    std::vector<uint8_t> buf(1 << 18);
+    for (size_t got; (got = source->ReadUpTo(buf)) > 0;) {
+      file->Write(std::span<const uint8_t>(buf.data(), got));
+    }
+    source->Close();
+    if (flush_copy) file->Sync();
     file->Close();
   } catch (const DosError& e) {
     std::string detail = e.detail().empty() ? "" : e.detail() + "; ";
-    throw DosError(e.code(), e.operation(), e.path(), detail + "the new contents are in " + p.temp);
+    throw DosError(e.code(), e.operation(), e.path(), detail + "the new contents are in " + temp);
   }
-  keep_current_ = false;
-  fs_.Remove(p.temp);
 }
 
 void CheckReplaceable(FileSystem& fs, const std::string& target, const std::string& temp_name) {

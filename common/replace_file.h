@@ -37,6 +37,17 @@ std::string DirectoryOf(const std::string& path);
 // the failure that led here is the one to report.
 void RemoveQuietly(FileSystem& fs, const std::string& path);
 
+// Puts the whole new file `temp` in place of `target` (as ReplacementTarget
+// gave it): renamed over it, or, for a file of several names, copied into it
+// (flushed when `flush_copy`) and then removed, so that every name sees the
+// new contents. From the cut on, `temp` holds the only whole copy: a
+// failure of the copy names it in its report.
+void PutInPlace(FileSystem& fs, const FileSystem::Target& target, const std::string& temp,
+                bool flush_copy);
+// The copy of the above: `target`'s contents cut and replaced by `temp`'s.
+void CopyInto(FileSystem& fs, const std::string& temp, const std::string& target,
+              bool flush_copy);
+
 // Files replaced together: every new content is written first, then all are
 // put in place in the order they were added.
 class FileReplacement {
@@ -60,16 +71,13 @@ class FileReplacement {
            std::span<const uint8_t> bytes);
   // Flushes the new contents and puts every file in place.
   void Commit();
-  // How many files have been added.
 
  private:
   struct Pending {
     std::string temp;
     std::string target;  // the file itself, past any symbolic link
     bool shared;         // several names: rewritten in place
-    std::vector<uint8_t> bytes;  // kept for the rewrite in place
   };
-  void RewriteInPlace(const Pending& p);
 
   FileSystem& fs_;
   Flush flush_;
