@@ -10,13 +10,6 @@
 namespace pelk {
 namespace {
 
-std::vector<uint8_t> ReadWhole(File& file) {
-  std::vector<uint8_t> bytes(file.Size());
-  file.ReadExact(bytes);
-  file.Close();
-  return bytes;
-}
-
 void Finish(Context& ctx, JournaledUpdate& update) {
   switch (update.command()) {
     case JournalCommand::kPt2p: FinishPt2p(ctx.fs, update); return;
@@ -40,18 +33,21 @@ std::optional<JournalCommand> FinishInterruptedUpdate(Context& ctx) {
     if (e.code() == kFileNotFound || e.code() == kPathNotFound) return std::nullopt;
     throw;
   }
-  const std::vector<uint8_t> bytes = ReadWhole(*file);
-  std::optional<Journal> journal = Journal::Decode(bytes);
+  JournalFileContents contents = ReadJournalFile(*file);
+  std::optional<Journal>& journal = contents.journal;
   if (!journal) {
-    auto command = Journal::PeekCommand(bytes);
+    const std::optional<uint8_t> command = contents.command;
     ctx.fs.Remove(kJournalName);
     ctx.fs.SyncDir("");
     ctx.err << "pelkutls: removed the unfinished journal of "
-            << (command ? "a " + JournalCommandName(*command) + " run" : "an earlier run")
+            << (command && IsJournalCommand(*command) ? "a " + JournalCommandName(*command) + " run"
+                                                       : std::string("an earlier run"))
             << " that was cut off before its first change; nothing had changed.\n";
     ctx.err.flush();
     return std::nullopt;
   }
+  // A command this version does not know: the journal stays for one that does.
+  if (!IsJournalCommand(journal->command)) UnreadablePlan();
   const std::string name = JournalCommandName(journal->command);
   ctx.err << "pelkutls: finishing the " << name << " run that was interrupted (" << kJournalName
           << ")...\n";

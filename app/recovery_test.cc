@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/startup.h"
@@ -68,20 +69,72 @@ TEST(RecoveryTest, ACompleteJournalIsCarriedOutAndCommitted) {
 }
 
 TEST(RecoveryTest, AnIncompleteJournalIsRemovedAndNothingChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"cut off before its checksum was written",
+       [](const std::string& path) {
+         std::vector<uint8_t> journal = PupdateJournal();
+         journal.pop_back();
+         WriteFile(path, journal);
+       },
+       "of a PUPDATE run"},
+      {"of a command this version does not know",
+       [](const std::string& path) {
+         Journal j;
+         j.command = 77;
+         std::vector<uint8_t> journal = j.Encode();
+         journal.pop_back();
+         WriteFile(path, journal);
+       },
+       "of an earlier run"},
+      // A header that gives a body of 4 GB, in a file of 5 GB (sparse): read
+      // no further than the header.
+      {"whose header gives a body larger than any plan",
+       [](const std::string& path) {
+         std::vector<uint8_t> journal = PupdateJournal();
+         for (int i = 12; i < 16; ++i) journal[i] = 0xFF;
+         WriteFile(path, journal);
+         std::filesystem::resize_file(path, uint64_t{5} << 30);
+       },
+       "of a PUPDATE run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteText(dir / "pelkcfg.1", "old");
+    c.make(dir / kJournalName);
+    HostFileSystem fs(dir.path());
+    std::ostringstream out, err;
+    Context ctx(fs, out, {}, err);
+
+    EXPECT_EQ(FinishInterruptedUpdate(ctx), std::nullopt);
+    EXPECT_EQ(ReadText(dir / "pelkcfg.1"), "old");
+    EXPECT_FALSE(FileExists(dir / kJournalName));
+    EXPECT_NE(err.str().find(std::string("removed the unfinished journal ") + c.said +
+                             " that was cut off before its first change"),
+              std::string::npos)
+        << err.str();
+  }
+}
+
+// Whatever follows a whole journal's marks (a sparse tail of 5 GB here) is
+// not read: the update is carried out.
+TEST(RecoveryTest, AWholeJournalIsReadNoFurtherThanItsMarks) {
   TempDir dir;
   WriteText(dir / "pelkcfg.1", "old");
-  std::vector<uint8_t> journal = PupdateJournal();
-  journal.pop_back();  // cut off before its checksum was written
-  WriteFile(dir / kJournalName, journal);
+  WriteFile(dir / kJournalName, PupdateJournal());
+  std::filesystem::resize_file(dir / kJournalName, uint64_t{5} << 30);
   HostFileSystem fs(dir.path());
   std::ostringstream out, err;
   Context ctx(fs, out, {}, err);
 
-  EXPECT_EQ(FinishInterruptedUpdate(ctx), std::nullopt);
-  EXPECT_EQ(ReadText(dir / "pelkcfg.1"), "old");
+  EXPECT_EQ(FinishInterruptedUpdate(ctx), JournalCommand::kPupdate);
+  EXPECT_EQ(ReadText(dir / "pelkcfg.1"), "new");
   EXPECT_FALSE(FileExists(dir / kJournalName));
-  EXPECT_NE(err.str().find("removed the unfinished journal of a PUPDATE run"), std::string::npos)
-      << err.str();
 }
 
 TEST(RecoveryTest, AJournalThatCannotBeCarriedOutStaysForTheNextRun) {
@@ -117,6 +170,7 @@ TEST(RecoveryTest, AJournalThatCannotBeCarriedOutStaysForTheNextRun) {
     Outcome r = RunIn(dir, {"PUPDATE", "H"});
     EXPECT_EQ(r.code, c.code);
     EXPECT_NE(r.out.find("Runtime error "), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("an unknown command"), std::string::npos) << r.err;
     EXPECT_TRUE(FileExists(dir / kJournalName));
     EXPECT_EQ(ReadText(dir / "pelkcfg.1"), "old");
   }

@@ -404,6 +404,20 @@ const std::vector<Damage>& Damages() {
        "pelkutls.jnl: note: an incomplete journal of PFORDER, cut off before its first change: the "
        "next run of pelkutls removes it\n",
        0},
+      {"a journal of a command this version does not know",
+       [](auto& b) { WriteFile(b / "pelkutls.jnl", JournalBytes(static_cast<JournalCommand>(9))); },
+       "pelkutls.jnl: problem: an update by a command that this version of pelkutls does not "
+       "know was cut short: it cannot finish it\n",
+       10},
+      {"a journal whose header gives a body of 4 GB",
+       [](auto& b) {
+         auto bytes = JournalBytes(JournalCommand::kPupdate);
+         for (int i = 12; i < 16; ++i) bytes[i] = 0xFF;
+         WriteFile(b / "pelkutls.jnl", bytes);
+       },
+       "pelkutls.jnl: note: an incomplete journal of PUPDATE, cut off before its first change: the "
+       "next run of pelkutls removes it\n",
+       0},
       {"node files missing",
        [](auto& b) {
          fs::remove(b / "pelknode");

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "check/checks.h"
+#include "common/journaled_update.h"
 #include "common/temp_names.h"
 #include "formats/journal.h"
 #include "platform/dos_error.h"
@@ -116,15 +117,20 @@ void CheckNumberedFiles(Board& b, const std::vector<NumberedFiles>& families, co
 
 void CheckJournal(Board& b) {
   CheckFile(b, kJournalName, {FindingKind::kNote, ""}, [&](File& file) {
-    std::vector<uint8_t> bytes(file.Size());
-    file.ReadExact(bytes);
-    if (auto journal = Journal::Decode(bytes)) {
-      b.report.Problem(kJournalName, "an update by " + JournalCommandName(journal->command) +
-                                         " was cut short: the next run of pelkutls finishes it");
+    JournalFileContents contents = ReadJournalFile(file);
+    if (const auto& journal = contents.journal) {
+      if (!IsJournalCommand(journal->command)) {
+        b.report.Problem(kJournalName, "an update by a command that this version of pelkutls "
+                                       "does not know was cut short: it cannot finish it");
+      } else {
+        b.report.Problem(kJournalName, "an update by " + JournalCommandName(journal->command) +
+                                           " was cut short: the next run of pelkutls finishes it");
+      }
     } else {
-      auto command = Journal::PeekCommand(bytes);
+      const auto& command = contents.command;
+      const bool known = command && IsJournalCommand(*command);
       b.report.Note(kJournalName, std::string("an incomplete journal") +
-                                      (command ? " of " + JournalCommandName(*command) : "") +
+                                      (known ? " of " + JournalCommandName(*command) : "") +
                                       ", cut off before its first change: the next run of "
                                       "pelkutls removes it");
     }

@@ -7,6 +7,31 @@
 
 namespace pelk {
 
+namespace {
+
+// More marks than any update writes: a journal holds a few.
+constexpr uint64_t kMaxMarkBytes = uint64_t{4096} * Journal::kMarkSize;
+
+}  // namespace
+
+JournalFileContents ReadJournalFile(File& file) {
+  const uint64_t size = file.Size();
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(size, Journal::kHeaderSize)));
+  file.ReadExact(bytes);
+  JournalFileContents contents;
+  contents.command = Journal::PeekCommand(bytes);
+  const std::optional<uint32_t> length = Journal::PeekBodyLength(bytes);
+  if (length && *length <= kMaxJournalBody) {
+    const uint64_t want =
+        std::min<uint64_t>(size, Journal::kHeaderSize + uint64_t{*length} + 4 + kMaxMarkBytes);
+    bytes.resize(static_cast<size_t>(want));
+    file.ReadExact(std::span<uint8_t>(bytes).subspan(Journal::kHeaderSize));
+    contents.journal = Journal::Decode(bytes);
+  }
+  file.Close();
+  return contents;
+}
+
 JournaledUpdate::JournaledUpdate(FileSystem& fs, Journal journal, bool finishing)
     : fs_(&fs),
       journal_(std::move(journal)),
@@ -16,6 +41,9 @@ JournaledUpdate::JournaledUpdate(FileSystem& fs, Journal journal, bool finishing
 
 JournaledUpdate JournaledUpdate::Begin(FileSystem& fs, JournalCommand command,
                                        std::vector<uint8_t> body) {
+  if (body.size() > kMaxJournalBody) {
+    throw DosError(kInvalidData, "write", kJournalName, "the plan is larger than a journal holds");
+  }
   Journal journal;
   journal.command = static_cast<uint8_t>(command);
   journal.body = std::move(body);

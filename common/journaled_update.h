@@ -23,6 +23,20 @@
 
 namespace pelk {
 
+// The largest plan a journal holds: Begin refuses a larger one, and a
+// journal whose header gives more is damaged (the next run reads no more).
+inline constexpr uint32_t kMaxJournalBody = uint32_t{64} << 20;
+
+// A journal file as a run reads it, within bounds whatever the file's size:
+// the journal when it is whole; otherwise, from the header of one cut off
+// while it was written, its command (nothing when the file does not start
+// like a journal).
+struct JournalFileContents {
+  std::optional<Journal> journal;
+  std::optional<uint8_t> command;
+};
+JournalFileContents ReadJournalFile(File& file);
+
 class JournaledUpdate {
  public:
   // Writes the journal for `command` with the plan `body`, flushes it and

@@ -14,10 +14,8 @@ void StopIfUpdatePending(Context& ctx) {
     std::array<uint8_t, Journal::kHeaderSize> head{};
     size_t n = file->ReadSome(head);
     file->Close();
-    if (auto command = Journal::PeekCommand(std::span(head).first(n))) {
-      std::string name = JournalCommandName(*command);
-      if (name.rfind("an ", 0) != 0) what = name;  // not "an unknown command"
-    }
+    auto command = Journal::PeekCommand(std::span(head).first(n));
+    if (command && IsJournalCommand(*command)) what = JournalCommandName(*command);
   }
   ctx.out.flush();
   ctx.err << kJournalName << ": an interrupted " << what

@@ -19,6 +19,11 @@ bool HasMagic(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
+bool IsJournalCommand(uint8_t command) {
+  return command >= static_cast<uint8_t>(JournalCommand::kPt2p) &&
+         command <= static_cast<uint8_t>(JournalCommand::kPupdate);
+}
+
 std::string JournalCommandName(uint8_t command) {
   switch (static_cast<JournalCommand>(command)) {
     case JournalCommand::kPt2p: return "PT2P";
@@ -70,6 +75,11 @@ std::optional<Journal> Journal::Decode(std::span<const uint8_t> bytes) {
 std::optional<uint8_t> Journal::PeekCommand(std::span<const uint8_t> bytes) {
   if (bytes.size() <= kCommandOffset || !HasMagic(bytes)) return std::nullopt;
   return bytes[kCommandOffset];
+}
+
+std::optional<uint32_t> Journal::PeekBodyLength(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kHeaderSize || !HasMagic(bytes)) return std::nullopt;
+  return GetU32(bytes, kLengthOffset);
 }
 
 }  // namespace pelk

@@ -37,6 +37,8 @@ enum class JournalCommand : uint8_t {
   kPupdate = 4,
 };
 
+// Whether `command` is one of the commands above.
+bool IsJournalCommand(uint8_t command);
 // "PT2P", "PCORDER", "PFORDER", "PUPDATE"; "an unknown command" otherwise.
 std::string JournalCommandName(uint8_t command);
 
@@ -57,6 +59,9 @@ struct Journal {
   // The command byte of a file that starts with the journal's magic, even
   // when the rest is incomplete (for reports); nothing otherwise.
   static std::optional<uint8_t> PeekCommand(std::span<const uint8_t> bytes);
+  // The body length that the header in `bytes` gives; nothing when the
+  // header is not all there or lacks the magic.
+  static std::optional<uint32_t> PeekBodyLength(std::span<const uint8_t> bytes);
 };
 
 }  // namespace pelk
