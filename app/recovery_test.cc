@@ -185,7 +185,7 @@ TEST(RecoveryTest, TheReordersAndPt2pEndAfterFinishingTheOthersGoOn) {
     const char* out;
   };
   const std::vector<Case> cases = {
-      {{"PT2P"}, 0, ""},
+      {{"PT2P", "tavi.cfg"}, 0, ""},
       {{"pforder"}, 0, ""},
       {{"PUPDATE"}, 14, "\nUsage: PELK PUPDATE [A-H]\n"},
       // The node start-up then loads the three bytes the journal wrote.
@@ -240,6 +240,38 @@ TEST(RecoveryTest, OneRunAtATimeChangesTheBoard) {
   lock.reset();
   EXPECT_EQ(RunIn(dir, {"PUPDATE", "H"}).code, 16);
   EXPECT_FALSE(FileExists(dir / kJournalName));
+}
+
+// A mistake on the command line ends the run at once: it neither waits for
+// the board nor finishes the update pending there.
+TEST(RecoveryTest, CommandLineMistakesEndBeforeTheLockAndTheJournal) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {{"PT2P"}, 1},
+      {{"PT2P", "tavi.cfg", "--dry-rn"}, 1},
+      {{"PT2P", "--help"}, 0},
+      {{"PT2P", "a.cfg", "b.cfg"}, 1},
+      {{"PCORDER", "--lst"}, 1},
+      {{"PFORDER", "--order", "no-such-file"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    TempDir dir;
+    WriteText(dir / "pelkcfg.1", "old");
+    WriteFile(dir / kJournalName, PupdateJournal());
+    HostFileSystem holder(dir.path());
+    auto lock = holder.TryLock("");
+    ASSERT_TRUE(lock);
+    HostFileSystem fs(dir.path());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunProgram(c.args, fs, out, {}, err, nullptr, 0), c.code) << out.str() << err.str();
+    EXPECT_EQ(err.str().find("waiting"), std::string::npos) << err.str();
+    EXPECT_TRUE(FileExists(dir / kJournalName));
+    EXPECT_EQ(ReadText(dir / "pelkcfg.1"), "old");
+  }
 }
 
 }  // namespace

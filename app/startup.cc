@@ -117,7 +117,7 @@ void WriteUsageAdditions(std::ostream& out) {
   out.flush();
 }
 
-bool StartUp(Context& ctx, ReorderOptions& reorder) {
+bool StartUp(Context& ctx, CommandOptions& options) {
   ctx.ConfigSuffix = "1";
   std::string p = ctx.args.empty() ? "" : UpperCase(ctx.args[0]);
   if (p.size() == 1 && p[0] >= '0' && p[0] <= '4') {
@@ -147,9 +147,10 @@ bool StartUp(Context& ctx, ReorderOptions& reorder) {
   }
   const bool reorders =
       ctx.CommandState == kStatePcorder || ctx.CommandState == kStatePforder;
-  if (reorders) reorder = ReadReorderOptions(ctx);
-  if ((reorders && reorder.ChangesNothing()) ||
-      (ctx.CommandState == kStatePt2p && IsPt2pDryRun(ctx.args))) {
+  if (reorders) options.reorder = ReadReorderOptions(ctx);
+  if (ctx.CommandState == kStatePt2p) options.pt2p = ReadPt2pOptions(ctx);
+  if ((reorders && options.reorder.ChangesNothing()) ||
+      (ctx.CommandState == kStatePt2p && options.pt2p.dry_run)) {
     // Nothing is locked, finished or written.
     StopIfUpdatePending(ctx);
     return ctx.CommandState == kStatePt2p || CheckNodeStartUp(ctx);
@@ -175,13 +176,13 @@ int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
   ctx.lock_wait_seconds = lock_wait_seconds;
   ctx.open_console = open_console;
   ctx.lock_board = [&ctx] { return LockBoardAndFinish(ctx); };
-  ReorderOptions reorder;
+  CommandOptions options;
   int code = 0;
   try {
     if (IsCheckCommand(args)) {
       // Reads the board only: no start-up, no lock, no terminal.
       code = RunCheck(ctx);
-    } else if (!StartUp(ctx, reorder)) {
+    } else if (!StartUp(ctx, options)) {
       out << "\n"
           << "File \"PELKCFG.*\" not found!\n"
           << "Please configure PELK with command \"PELK PCFG\".\n";
@@ -190,10 +191,10 @@ int RunProgram(const std::vector<std::string>& args, FileSystem& fs,
       code = 2;
     } else {
       switch (ctx.CommandState) {
-        case kStatePt2p: RunPt2p(ctx); break;
+        case kStatePt2p: RunPt2p(ctx, options.pt2p); break;
         case kStatePupdate: RunPupdate(ctx); break;
-        case kStatePcorder: RunPcorder(ctx, reorder); break;
-        case kStatePforder: RunPforder(ctx, reorder); break;
+        case kStatePcorder: RunPcorder(ctx, options.reorder); break;
+        case kStatePforder: RunPforder(ctx, options.reorder); break;
         default: break;
       }
     }

@@ -17,6 +17,7 @@
 #include "common/board_lock.h"
 #include "common/console.h"
 #include "common/context.h"
+#include "convert/pt2p.h"
 #include "platform/file_system.h"
 #include "reorder/reorder_options.h"
 
@@ -35,13 +36,18 @@ void WriteUsageAdditions(std::ostream& out);
 // unrecognised command writes the usage screen (its additions to ctx.err)
 // and throws ProgramExit(1); for --help, -h, help or /? the whole screen to
 // ctx.out and for --version one line, then ProgramExit(0).
-// For the reorder commands also reads their options into `reorder`; with
-// --list or --dry-run (and for PT2P --dry-run) nothing is locked, finished
-// or written: the configuration is loaded and the node start-up's refusals
-// are looked for. Otherwise the board is locked and an interrupted update
+// For PT2P and the reorder commands also reads their options into
+// `options`, before anything is locked or finished (a mistake there ends the
+// run at once); with --list or --dry-run nothing is locked, finished or
+// written: the configuration is loaded and the node start-up's refusals are
+// looked for. Otherwise the board is locked and an interrupted update
 // finished before anything else.
 // Returns false when the configuration file cannot be opened.
-bool StartUp(Context& ctx, ReorderOptions& reorder);
+struct CommandOptions {
+  ReorderOptions reorder;  // PCORDER, PFORDER
+  Pt2pOptions pt2p;        // PT2P
+};
+bool StartUp(Context& ctx, CommandOptions& options);
 
 // `err` (standard error) gets what the program adds to the commands' own
 // output; without it that is dropped. `in` is standard input (an order

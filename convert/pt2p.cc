@@ -58,38 +58,6 @@ std::vector<uint8_t> EncodePlan(const std::string& config_path) {
   return w.Take();
 }
 
-struct CommandLine {
-  bool dry_run = false;
-  std::vector<std::string> words;  // the parameters that are not options
-};
-
-// Options may stand anywhere after the command word. A misspelt one is
-// refused rather than taken for a file name, so that it never runs a real
-// conversion by mistake.
-CommandLine ParseCommandLine(Context& ctx) {
-  CommandLine line;
-  for (size_t i = 1; i < ctx.args.size(); ++i) {
-    const std::string& arg = ctx.args[i];
-    std::string upper = UpperCase(arg);
-    if (upper == kDryRun) {
-      line.dry_run = true;
-    } else if (upper == "--HELP") {
-      WriteUsageAndWarning(ctx.out);
-      ctx.out << "\n";
-      WriteOptions(ctx.out);
-      throw ProgramExit(0);
-    } else if (arg.rfind("--", 0) == 0) {
-      ctx.out.flush();
-      ctx.err << "pelkutls PT2P: unknown option " << arg << "\n";
-      WriteOptions(ctx.err);
-      throw ProgramExit(1);
-    } else {
-      line.words.push_back(arg);
-    }
-  }
-  return line;
-}
-
 // For hints: whether a name is there, a path that leads nowhere included.
 bool ExistsQuietly(FileSystem& fs, const std::string& path) {
   try {
@@ -178,29 +146,52 @@ void ConvertInstallation(Context& ctx, const Pt2pPlan& plan, const JournaledUpda
   ConvertConferencePointers(ctx, plan.tavi, users);
 }
 
-bool IsPt2pDryRun(const std::vector<std::string>& args) {
-  return std::any_of(args.begin() + (args.empty() ? 0 : 1), args.end(),
-                     [](const std::string& arg) { return UpperCase(arg) == kDryRun; });
-}
-
-void RunPt2p(Context& ctx) {
-  CommandLine line = ParseCommandLine(ctx);
-  if (line.words.size() != 1) {
+// Options may stand anywhere after the command word. A misspelt one is
+// refused rather than taken for a file name, so that it never runs a real
+// conversion by mistake.
+Pt2pOptions ReadPt2pOptions(Context& ctx) {
+  Pt2pOptions options;
+  std::vector<std::string> words;  // the parameters that are not options
+  for (size_t i = 1; i < ctx.args.size(); ++i) {
+    const std::string& arg = ctx.args[i];
+    std::string upper = UpperCase(arg);
+    if (upper == kDryRun) {
+      options.dry_run = true;
+    } else if (upper == "--HELP") {
+      WriteUsageAndWarning(ctx.out);
+      ctx.out << "\n";
+      WriteOptions(ctx.out);
+      throw ProgramExit(0);
+    } else if (arg.rfind("--", 0) == 0) {
+      ctx.out.flush();
+      ctx.err << "pelkutls PT2P: unknown option " << arg << "\n";
+      WriteOptions(ctx.err);
+      throw ProgramExit(1);
+    } else {
+      words.push_back(arg);
+    }
+  }
+  if (words.size() != 1) {
     WriteUsageAndWarning(ctx.out);
     throw ProgramExit(1);
   }
-  const std::string& config_path = line.words[0];
+  options.config_path = words[0];
+  return options;
+}
+
+void RunPt2p(Context& ctx, const Pt2pOptions& options) {
+  const std::string& config_path = options.config_path;
   // The one name of the command line: it may also be a host path.
   TaviConfig tavi = ReadTaviConfig(ctx.fs, ctx.fs.CommandLinePath(config_path));
   Pt2pPlan plan;
   try {
-    plan = ScanInstallation(ctx.fs, ctx.out, config_path, tavi, line.dry_run);
+    plan = ScanInstallation(ctx.fs, ctx.out, config_path, tavi, options.dry_run);
     CheckBeforeFirstChange(ctx.fs, plan);
   } catch (DosError& e) {
     ExplainFailedCheck(ctx, config_path, tavi, e);
     throw;
   }
-  if (line.dry_run) {
+  if (options.dry_run) {
     WriteConversionSummary(ctx.out, plan, ExistingBoard(ctx.fs));
     ctx.out.flush();
     return;

@@ -16,11 +16,18 @@
 
 namespace pelk {
 
-void RunPt2p(Context& ctx);
+struct Pt2pOptions {
+  bool dry_run = false;
+  std::string config_path;  // TAVI's configuration file, as given
+};
 
-// Whether the command line (`args`, the command word first) asks PT2P for
-// a dry run: the option --dry-run, in any letter case, anywhere after it.
-bool IsPt2pDryRun(const std::vector<std::string>& args);
+// Reads PT2P's command line (ctx.args, the command word first) before
+// anything is locked or finished: --help writes the command's screen and
+// ends with exit code 0; an unknown option, or a number of other words but
+// one, ends with exit code 1.
+Pt2pOptions ReadPt2pOptions(Context& ctx);
+
+void RunPt2p(Context& ctx, const Pt2pOptions& options);
 
 // The conversion's phases in their order, from what the installation check
 // learned: pelkcfg.1, users, message bases (the texts renamed), file
