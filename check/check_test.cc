@@ -58,7 +58,7 @@ class ReadOnlyGuard : public FileSystem {
     return base_.Find(dir, pattern);
   }
   Date Today() override { return base_.Today(); }
-  void SyncAll(const std::string& dir) override { Refuse(dir); }
+  void SyncAll(const std::vector<std::string>& dirs) override { Refuse(dirs.at(0)); }
   void SyncDir(const std::string& dir) override { Refuse(dir); }
   std::unique_ptr<Lock> TryLock(const std::string& path) override {
     Refuse(path);

@@ -94,13 +94,12 @@ void JournaledUpdate::Mark(uint16_t mark) {
 }
 
 void JournaledUpdate::Commit(const std::vector<std::string>& dirs) {
-  std::vector<std::string> flushed;
+  std::vector<std::string> all;
   for (const std::string& dir : dirs) {
-    if (std::find(flushed.begin(), flushed.end(), dir) != flushed.end()) continue;
-    fs_->SyncAll(dir);
-    flushed.push_back(dir);
+    if (std::find(all.begin(), all.end(), dir) == all.end()) all.push_back(dir);
   }
-  if (std::find(flushed.begin(), flushed.end(), "") == flushed.end()) fs_->SyncAll("");
+  if (std::find(all.begin(), all.end(), "") == all.end()) all.push_back("");
+  fs_->SyncAll(all);
   fs_->Remove(kJournalName);
   fs_->SyncDir("");
   lock_.reset();

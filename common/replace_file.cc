@@ -40,7 +40,7 @@ void FileReplacement::Commit() {
   if (flush_ == Flush::kAllAtOnce) {
     std::set<std::string> folders;
     for (size_t i = done_; i < pending_.size(); ++i) folders.insert(DirectoryOf(pending_[i].temp));
-    for (const std::string& folder : folders) fs_.SyncAll(folder);
+    fs_.SyncAll(std::vector<std::string>(folders.begin(), folders.end()));
   }
   for (; done_ < pending_.size(); ++done_) {
     const Pending& p = pending_[done_];

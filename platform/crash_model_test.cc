@@ -51,7 +51,7 @@ void Step(FileSystem& fs, const std::string& step) {
   } else if (verb == "syncdir") {
     fs.SyncDir(a == "-" ? "" : a);
   } else if (verb == "syncall") {
-    fs.SyncAll("");
+    fs.SyncAll({""});
   } else {
     FAIL() << "unknown step " << step;
   }

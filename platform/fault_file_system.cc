@@ -131,11 +131,16 @@ std::vector<std::string> FaultFileSystem::ListNames(const std::string& dir) {
   return base_.ListNames(dir);
 }
 
-void FaultFileSystem::SyncAll(const std::string& dir) {
-  if (Step("syncall", dir)) Fail(kWriteFault, "flush", dir);
+void FaultFileSystem::SyncAll(const std::vector<std::string>& dirs) {
+  for (const std::string& dir : dirs) {
+    if (Step("syncall", dir)) Fail(kWriteFault, "flush", dir);
+  }
   // With a crash model the model stands in for the disk.
-  if (model_) return model_->AllFlushed(dir);
-  base_.SyncAll(dir);
+  if (model_) {
+    for (const std::string& dir : dirs) model_->AllFlushed(dir);
+    return;
+  }
+  base_.SyncAll(dirs);
 }
 
 void FaultFileSystem::SyncDir(const std::string& dir) {

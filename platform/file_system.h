@@ -120,10 +120,11 @@ class FileSystem {
   // missing.
   virtual std::vector<std::string> ListNames(const std::string& dir) = 0;
   virtual Date Today() = 0;
-  // Forces every file written so far on the file system that holds the DOS
-  // folder `dir` to the disk: one flush for many files, where File::Sync
-  // flushes one.
-  virtual void SyncAll(const std::string& dir) = 0;
+  // Forces every file written so far on the file systems that hold the DOS
+  // folders `dirs` to the disk: one flush for each file system however many
+  // files and folders it holds, where File::Sync flushes one file. Fails
+  // with 3 when a folder is missing.
+  virtual void SyncAll(const std::vector<std::string>& dirs) = 0;
   // Forces the names in the DOS folder `dir` ("" = current directory) to
   // the disk: a file created, renamed or removed there survives a crash only
   // once its folder has been flushed (File::Sync flushes the data alone).

@@ -116,8 +116,10 @@ class HostFile : public File {
 
   void Close() override {
     if (fd_ < 0) return;
-    // Small files are left to the one flush of everything: a write-back
-    // started for each of them costs more than it saves.
+    // Tiny files are left to the one flush of everything: a write-back
+    // started for each of them costs more than it saves. From 16 KB it pays:
+    // a conversion's last phase writes scores of files of some 50 KB, which
+    // the flush before its commit would otherwise wait for.
     if (unsent_ >= kWritebackAtClose) StartWriteback();
     int fd = fd_;
     fd_ = -1;
@@ -145,7 +147,7 @@ class HostFile : public File {
   }
 
   static constexpr size_t kWritebackChunk = size_t{1} << 20;
-  static constexpr size_t kWritebackAtClose = size_t{64} << 10;
+  static constexpr size_t kWritebackAtClose = size_t{16} << 10;
 
   int fd_;
   std::string path_;
@@ -723,13 +725,23 @@ std::vector<std::string> HostFileSystem::ListNames(const std::string& dir) {
   return names;
 }
 
-void HostFileSystem::SyncAll(const std::string& dir) {
-  Location loc = LocateFolder(dir, "flush");
-  int fd = ::open(loc.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw DosError(kPathNotFound, "flush", dir);
-  int rc = ::syncfs(fd);
-  ::close(fd);
-  if (rc != 0) throw DosError(kWriteFault, "flush", dir);
+void HostFileSystem::SyncAll(const std::vector<std::string>& dirs) {
+  std::vector<dev_t> flushed;
+  for (const std::string& dir : dirs) {
+    Location loc = LocateFolder(dir, "flush");
+    int fd = ::open(loc.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw DosError(kPathNotFound, "flush", dir);
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end()) {
+      ::close(fd);
+      continue;
+    }
+    int rc = ::syncfs(fd);
+    ::close(fd);
+    if (rc != 0) throw DosError(kWriteFault, "flush", dir);
+    if (known) flushed.push_back(st.st_dev);
+  }
 }
 
 void HostFileSystem::SyncDir(const std::string& dir) {

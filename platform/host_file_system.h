@@ -61,7 +61,7 @@ class HostFileSystem : public FileSystem {
                                 const std::string& pattern) override;
   std::vector<std::string> ListNames(const std::string& dir) override;
   Date Today() override;
-  void SyncAll(const std::string& dir) override;
+  void SyncAll(const std::vector<std::string>& dirs) override;
   void SyncDir(const std::string& dir) override;
   std::unique_ptr<Lock> TryLock(const std::string& path) override;
   bool Exists(const std::string& path) override;

@@ -253,9 +253,8 @@ TEST(HostFileSystemTest, SyncAllFlushesTheFolderOrReportsAMissingOne) {
   TempDir dir;
   MakeDir(dir / "MAIN");
   HostFileSystem fs(dir.path());
-  fs.SyncAll("");
-  fs.SyncAll("MAIN\\");
-  EXPECT_EQ(ErrorOf([&] { fs.SyncAll("NONE\\"); }), kPathNotFound);
+  fs.SyncAll({"", "MAIN\\", ""});
+  EXPECT_EQ(ErrorOf([&] { fs.SyncAll({"", "NONE\\"}); }), kPathNotFound);
 }
 
 TEST(DayOfWeekTest, KnownDates) {

@@ -34,7 +34,7 @@ class MemoryFileSystem : public FileSystem {
                                 const std::string& pattern) override;
   std::vector<std::string> ListNames(const std::string& dir) override;
   Date Today() override { return Date{1992, 1, 15, 3}; }
-  void SyncAll(const std::string&) override {}
+  void SyncAll(const std::vector<std::string>&) override {}
   void SyncDir(const std::string&) override {}
   std::unique_ptr<Lock> TryLock(const std::string&) override { return std::make_unique<Lock>(); }
   bool Exists(const std::string& path) override;
