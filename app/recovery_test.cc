@@ -220,26 +220,39 @@ TEST(RecoveryTest, ARunThatChangesNothingLeavesTheJournalAndSaysSo) {
   }
 }
 
-TEST(RecoveryTest, OneRunAtATimeChangesTheBoard) {
+// A board whose PUPDATE was cut short, held by another run.
+struct HeldBoard {
   TempDir dir;
-  WriteText(dir / "pelkcfg.1", "old");
-  WriteFile(dir / kJournalName, PupdateJournal());
-  HostFileSystem holder(dir.path());
-  auto lock = holder.TryLock("");
-  ASSERT_TRUE(lock);
+  std::unique_ptr<Lock> lock;
+
+  HeldBoard() {
+    WriteText(dir / "pelkcfg.1", "old");
+    WriteFile(dir / kJournalName, PupdateJournal());
+    lock = HostFileSystem(dir.path()).TryLock("");
+  }
+  // Runs the program without waiting for the lock.
+  Outcome Run(const std::vector<std::string>& args) {
+    HostFileSystem fs(dir.path());
+    std::ostringstream out, err;
+    int code = RunProgram(args, fs, out, {}, err, nullptr, 0);
+    return {code, out.str(), err.str()};
+  }
+};
+
+TEST(RecoveryTest, OneRunAtATimeChangesTheBoard) {
+  HeldBoard b;
+  ASSERT_TRUE(b.lock);
   // Another run holds the board: this one waits no longer than it is told,
   // and neither finishes the journal nor upgrades anything.
-  HostFileSystem fs(dir.path());
-  std::ostringstream out, err;
-  int code = RunProgram({"PUPDATE", "H"}, fs, out, {}, err, nullptr, 0);
-  EXPECT_EQ(code, 96);
-  EXPECT_NE(err.str().find("waiting"), std::string::npos) << err.str();
-  EXPECT_TRUE(FileExists(dir / kJournalName));
-  EXPECT_EQ(ReadText(dir / "pelkcfg.1"), "old");
+  Outcome r = b.Run({"PUPDATE", "H"});
+  EXPECT_EQ(r.code, 96);
+  EXPECT_NE(r.err.find("waiting"), std::string::npos) << r.err;
+  EXPECT_TRUE(FileExists(b.dir / kJournalName));
+  EXPECT_EQ(ReadText(b.dir / "pelkcfg.1"), "old");
   // Once it is free, the next run goes ahead.
-  lock.reset();
-  EXPECT_EQ(RunIn(dir, {"PUPDATE", "H"}).code, 16);
-  EXPECT_FALSE(FileExists(dir / kJournalName));
+  b.lock.reset();
+  EXPECT_EQ(RunIn(b.dir, {"PUPDATE", "H"}).code, 16);
+  EXPECT_FALSE(FileExists(b.dir / kJournalName));
 }
 
 // A mistake on the command line ends the run at once: it neither waits for
@@ -259,18 +272,13 @@ TEST(RecoveryTest, CommandLineMistakesEndBeforeTheLockAndTheJournal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
-    TempDir dir;
-    WriteText(dir / "pelkcfg.1", "old");
-    WriteFile(dir / kJournalName, PupdateJournal());
-    HostFileSystem holder(dir.path());
-    auto lock = holder.TryLock("");
-    ASSERT_TRUE(lock);
-    HostFileSystem fs(dir.path());
-    std::ostringstream out, err;
-    EXPECT_EQ(RunProgram(c.args, fs, out, {}, err, nullptr, 0), c.code) << out.str() << err.str();
-    EXPECT_EQ(err.str().find("waiting"), std::string::npos) << err.str();
-    EXPECT_TRUE(FileExists(dir / kJournalName));
-    EXPECT_EQ(ReadText(dir / "pelkcfg.1"), "old");
+    HeldBoard b;
+    ASSERT_TRUE(b.lock);
+    Outcome r = b.Run(c.args);
+    EXPECT_EQ(r.code, c.code) << r.out << r.err;
+    EXPECT_EQ(r.err.find("waiting"), std::string::npos) << r.err;
+    EXPECT_TRUE(FileExists(b.dir / kJournalName));
+    EXPECT_EQ(ReadText(b.dir / "pelkcfg.1"), "old");
   }
 }
 
