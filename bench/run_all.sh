@@ -12,7 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 reps="${1:-5}"
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELK_BENCH=ON > /dev/null
-cmake --build build-bench -j2 --target pelkutls heavy_ops_bench hot_paths_bench > /dev/null
+cmake --build build-bench -j2 --target pelkutls heavy_ops_bench hot_paths_bench \
+  paced_flush_bench > /dev/null
 if [ -n "${BASELINE:-}" ]; then
   base_src="$(mktemp -d)"
   git worktree add --detach -q "$base_src" "$BASELINE"
@@ -24,6 +25,9 @@ if [ -n "${BASELINE:-}" ]; then
 fi
 echo "== Heavy operations on the largest boards"
 build-bench/bench/heavy_ops_bench build-bench/pelkutls "$reps"
+echo
+echo "== What the disk takes to make 45 MB durable"
+build-bench/bench/paced_flush_bench
 echo
 echo "== Hot inner pieces"
 build-bench/bench/hot_paths_bench --benchmark_min_time=0.1
