@@ -36,19 +36,19 @@ std::optional<JournalCommand> FinishInterruptedUpdate(Context& ctx) {
   JournalFileContents contents = ReadJournalFile(*file);
   std::optional<Journal>& journal = contents.journal;
   if (!journal) {
-    const std::optional<uint8_t> command = contents.command;
+    const std::optional<std::string> name = JournalCommandName(contents.command);
     ctx.fs.Remove(kJournalName);
     ctx.fs.SyncDir("");
     ctx.err << "pelkutls: removed the unfinished journal of "
-            << (command && IsJournalCommand(*command) ? "a " + JournalCommandName(*command) + " run"
-                                                       : std::string("an earlier run"))
+            << (name ? "a " + *name + " run" : std::string("an earlier run"))
             << " that was cut off before its first change; nothing had changed.\n";
     ctx.err.flush();
     return std::nullopt;
   }
   // A command this version does not know: the journal stays for one that does.
-  if (!IsJournalCommand(journal->command)) UnreadablePlan();
-  const std::string name = JournalCommandName(journal->command);
+  const std::optional<std::string> known = JournalCommandName(journal->command);
+  if (!known) UnreadablePlan();
+  const std::string& name = *known;
   ctx.err << "pelkutls: finishing the " << name << " run that was interrupted (" << kJournalName
           << ")...\n";
   ctx.err.flush();

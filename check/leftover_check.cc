@@ -118,19 +118,16 @@ void CheckNumberedFiles(Board& b, const std::vector<NumberedFiles>& families, co
 void CheckJournal(Board& b) {
   CheckFile(b, kJournalName, {FindingKind::kNote, ""}, [&](File& file) {
     JournalFileContents contents = ReadJournalFile(file);
-    if (const auto& journal = contents.journal) {
-      if (!IsJournalCommand(journal->command)) {
-        b.report.Problem(kJournalName, "an update by a command that this version of pelkutls "
-                                       "does not know was cut short: it cannot finish it");
-      } else {
-        b.report.Problem(kJournalName, "an update by " + JournalCommandName(journal->command) +
-                                           " was cut short: the next run of pelkutls finishes it");
-      }
+    const std::optional<std::string> name = JournalCommandName(contents.command);
+    if (contents.journal && !name) {
+      b.report.Problem(kJournalName, "an update by a command that this version of pelkutls "
+                                     "does not know was cut short: it cannot finish it");
+    } else if (contents.journal) {
+      b.report.Problem(kJournalName, "an update by " + *name +
+                                         " was cut short: the next run of pelkutls finishes it");
     } else {
-      const auto& command = contents.command;
-      const bool known = command && IsJournalCommand(*command);
       b.report.Note(kJournalName, std::string("an incomplete journal") +
-                                      (known ? " of " + JournalCommandName(*command) : "") +
+                                      (name ? " of " + *name : "") +
                                       ", cut off before its first change: the next run of "
                                       "pelkutls removes it");
     }

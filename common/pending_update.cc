@@ -1,7 +1,6 @@
 #include "common/pending_update.h"
 
-#include <array>
-
+#include "common/journaled_update.h"
 #include "formats/journal.h"
 #include "platform/dos_error.h"
 
@@ -11,11 +10,7 @@ void StopIfUpdatePending(Context& ctx) {
   if (!ctx.fs.Exists(kJournalName)) return;
   std::string what = "update";
   if (auto file = ctx.fs.TryOpen(kJournalName, OpenMode::kRead)) {
-    std::array<uint8_t, Journal::kHeaderSize> head{};
-    size_t n = file->ReadSome(head);
-    file->Close();
-    auto command = Journal::PeekCommand(std::span(head).first(n));
-    if (command && IsJournalCommand(*command)) what = JournalCommandName(*command);
+    what = JournalCommandName(ReadJournalFile(*file).command).value_or(what);
   }
   ctx.out.flush();
   ctx.err << kJournalName << ": an interrupted " << what

@@ -19,19 +19,15 @@ bool HasMagic(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-bool IsJournalCommand(uint8_t command) {
-  return command >= static_cast<uint8_t>(JournalCommand::kPt2p) &&
-         command <= static_cast<uint8_t>(JournalCommand::kPupdate);
-}
-
-std::string JournalCommandName(uint8_t command) {
-  switch (static_cast<JournalCommand>(command)) {
+std::optional<std::string> JournalCommandName(std::optional<uint8_t> command) {
+  if (!command) return std::nullopt;
+  switch (static_cast<JournalCommand>(*command)) {
     case JournalCommand::kPt2p: return "PT2P";
     case JournalCommand::kPcorder: return "PCORDER";
     case JournalCommand::kPforder: return "PFORDER";
     case JournalCommand::kPupdate: return "PUPDATE";
   }
-  return "an unknown command";
+  return std::nullopt;
 }
 
 std::vector<uint8_t> Journal::Encode() const {

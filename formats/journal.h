@@ -37,10 +37,9 @@ enum class JournalCommand : uint8_t {
   kPupdate = 4,
 };
 
-// Whether `command` is one of the commands above.
-bool IsJournalCommand(uint8_t command);
-// "PT2P", "PCORDER", "PFORDER", "PUPDATE"; "an unknown command" otherwise.
-std::string JournalCommandName(uint8_t command);
+// "PT2P", "PCORDER", "PFORDER", "PUPDATE"; nothing for any other command
+// byte, or none.
+std::optional<std::string> JournalCommandName(std::optional<uint8_t> command);
 
 struct Journal {
   static constexpr size_t kHeaderSize = 16;
