@@ -78,7 +78,13 @@ void RenumberFilesStep(FileSystem& fs, JournaledUpdate& update, uint16_t mark,
         folders.insert(families[i].dir);
       }
     }
-    for (const std::string& folder : folders) fs.SyncDir(folder);
+    // The mark says the first pass is on the disk: its names must be.
+    // Several folders take one flush of their file system.
+    if (folders.size() == 1) {
+      fs.SyncDir(*folders.begin());
+    } else if (!folders.empty()) {
+      fs.SyncAll(std::vector<std::string>(folders.begin(), folders.end()));
+    }
     update.Mark(mark);
   }
   for (int k = 0; k <= last; ++k) {
