@@ -11,7 +11,9 @@
 // directly, as mv does. PUPDATE rewrites configuration files so that a crash
 // leaves each one whole, old or new; its floor flushes the new files to the
 // disk once before the renames as well, and its figure beside the reads and
-// writes alone follows the table.
+// writes alone follows the table. The operations that flush to the disk
+// run once more each time with every flush switched off (a library
+// preloaded into them), and a second table shows what the flushes add.
 //
 // Usage: heavy_ops_bench PELKUTLS [repetitions] [work folder]
 // PELKUTLS is the built program; the reorder updates run in a child of this
@@ -136,8 +138,10 @@ struct Sample {
   long max_rss_kb = 0;
 };
 
-// Runs args in cwd with standard output and error to log, and waits for it.
-Sample Spawn(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& log) {
+// Runs args in cwd with standard output and error to log, and waits for it;
+// with `preload`, that library is loaded into it (and into its children).
+Sample Spawn(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& log,
+             const char* preload = nullptr) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -146,6 +150,7 @@ Sample Spawn(const std::vector<std::string>& args, const fs::path& cwd, const fs
   if (pid == 0) {
     int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    if (preload != nullptr && ::setenv("LD_PRELOAD", preload, 1) != 0) ::_exit(127);
     ::dup2(fd, 1);
     ::dup2(fd, 2);
     ::execv(argv[0], argv.data());
@@ -172,12 +177,15 @@ Sample Spawn(const std::vector<std::string>& args, const fs::path& cwd, const fs
 // which times it and hands back the time and the peak memory.
 std::string self_path;
 
-Sample RunChild(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& log) {
+// With `flushes_off`, the operation runs with every flush to the disk
+// switched off (PELK_NO_FLUSH_LIBRARY preloaded).
+Sample RunChild(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& log,
+                bool flushes_off = false) {
   fs::path result = log.string() + ".result";
   std::vector<std::string> spawn = {self_path, "--spawn", result.string(), cwd.string(),
                                     log.string()};
   spawn.insert(spawn.end(), args.begin(), args.end());
-  Spawn(spawn, cwd, log.string() + ".spawn");
+  Spawn(spawn, cwd, log.string() + ".spawn", flushes_off ? PELK_NO_FLUSH_LIBRARY : nullptr);
   Sample s;
   std::ifstream in(result);
   if (!(in >> s.seconds >> s.max_rss_kb)) {
@@ -280,6 +288,9 @@ struct Row {
   long max_rss_kb = 0;
   // The same operation by the baseline build, when one is given.
   std::vector<double> baseline = {};
+  // The same operation by this build with its flushes switched off, for
+  // the operations that flush.
+  std::vector<double> flushes_off = {};
 };
 
 // A build to compare with (PELK_BENCH_BASELINE: a build folder holding
@@ -301,7 +312,8 @@ std::function<double()> process_start;
 // disk, so that neither pays for the kernel writing back what came before.
 void Measure(Row& row, int reps, const std::function<void()>& prepare,
              const std::function<Sample()>& run, const std::function<double()>& floor,
-             const std::function<Sample()>& run_baseline = {}) {
+             const std::function<Sample()>& run_baseline = {},
+             const std::function<Sample()>& run_flushes_off = {}) {
   for (int i = 0; i < reps; ++i) {
     prepare();
     ::sync();
@@ -310,6 +322,11 @@ void Measure(Row& row, int reps, const std::function<void()>& prepare,
     row.max_rss_kb = std::max(row.max_rss_kb, s.max_rss_kb);
     ::sync();
     row.floor.push_back(floor() + process_start());
+    if (run_flushes_off) {
+      prepare();
+      ::sync();
+      row.flushes_off.push_back(run_flushes_off().seconds);
+    }
     if (run_baseline) {
       prepare();
       ::sync();
@@ -318,18 +335,26 @@ void Measure(Row& row, int reps, const std::function<void()>& prepare,
   }
 }
 
-// The baseline build's table: this build's median beside the baseline's.
-void PrintBaseline(const std::vector<Row>& rows, int reps) {
-  std::printf("\nbeside the baseline build (%s),\nmedian of %d alternating runs each:\n\n",
-              baseline.pelkutls.c_str(), reps);
-  std::printf("| %-34s | %10s | %10s | %7s |\n", "operation", "this build", "baseline", "added");
+// What this build's runs add to the other runs that alternated with them:
+// the median of the pairs' ratios, which a slower or faster moment of the
+// machine changes less than it changes either median.
+double PairedAdded(const std::vector<double>& op, const std::vector<double>& other) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < op.size() && i < other.size(); ++i) ratios.push_back(op[i] / other[i]);
+  return Median(ratios) - 1;
+}
+
+// This build's medians beside the same operations' other runs
+// (`other` of each row that has them).
+void PrintComparison(const std::vector<Row>& rows, std::vector<double> Row::*other,
+                     const char* other_name) {
+  std::printf("| %-34s | %10s | %11s | %7s |\n", "operation", "this build", other_name, "added");
   std::printf("|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(12, '-').c_str(),
-              std::string(12, '-').c_str(), std::string(9, '-').c_str());
+              std::string(13, '-').c_str(), std::string(9, '-').c_str());
   for (const Row& r : rows) {
-    if (r.baseline.empty()) continue;
-    double op = Median(r.op), base = Median(r.baseline);
-    std::printf("| %-34s | %7.1f ms | %7.1f ms | %+6.0f%% |\n", r.name.c_str(), op * 1e3,
-                base * 1e3, (op / base - 1) * 100);
+    if ((r.*other).empty()) continue;
+    std::printf("| %-34s | %7.1f ms | %8.1f ms | %+6.0f%% |\n", r.name.c_str(),
+                Median(r.op) * 1e3, Median(r.*other) * 1e3, PairedAdded(r.op, r.*other) * 100);
   }
 }
 
@@ -430,7 +455,8 @@ int main(int argc, char** argv) {
           }
           return pt2p_floor.Run(scratch);
         },
-        baseline ? std::function<Sample()>([&] { return RunChild({baseline.pelkutls, "PT2P", "tavi.cfg"}, tavi, log); }) : nullptr);
+        baseline ? std::function<Sample()>([&] { return RunChild({baseline.pelkutls, "PT2P", "tavi.cfg"}, tavi, log); }) : nullptr,
+        [&] { return RunChild({pelkutls, "PT2P", "tavi.cfg"}, tavi, log, true); });
     rows.push_back(pt2p);
 
     // CHECK of the converted board, started once: every file of the board
@@ -469,7 +495,8 @@ int main(int argc, char** argv) {
         pforder, reps, [] {},
         [&] { return RunChild({self, "--reorder-child", "pforder", pelk.string()}, pelk, log); },
         [&] { return pforder_floor.Run(scratch); },
-        baseline ? std::function<Sample()>([&] { return RunChild({baseline.bench, "--reorder-child", "pforder", pelk.string()}, pelk, log); }) : nullptr);
+        baseline ? std::function<Sample()>([&] { return RunChild({baseline.bench, "--reorder-child", "pforder", pelk.string()}, pelk, log); }) : nullptr,
+        [&] { return RunChild({self, "--reorder-child", "pforder", pelk.string()}, pelk, log, true); });
     rows.push_back(pforder);
 
     // PCORDER's update for the identity order: 1000 conferences' files moved
@@ -485,7 +512,8 @@ int main(int argc, char** argv) {
         pcorder, reps, [] {},
         [&] { return RunChild({self, "--reorder-child", "pcorder", pelk.string()}, pelk, log); },
         [&] { return pcorder_floor.Run(scratch); },
-        baseline ? std::function<Sample()>([&] { return RunChild({baseline.bench, "--reorder-child", "pcorder", pelk.string()}, pelk, log); }) : nullptr);
+        baseline ? std::function<Sample()>([&] { return RunChild({baseline.bench, "--reorder-child", "pcorder", pelk.string()}, pelk, log); }) : nullptr,
+        [&] { return RunChild({self, "--reorder-child", "pcorder", pelk.string()}, pelk, log, true); });
     rows.push_back(pcorder);
 
     // CHECK of the PELK board: 1000 conferences, 65,535 file records, with
@@ -520,7 +548,8 @@ int main(int argc, char** argv) {
           return CrashSafeRewriteFloor(configs, Matching(configs, "pelkcfg."),
                                        pelk::ConfigRecord::kSize);
         },
-        baseline ? std::function<Sample()>([&] { return RunChild({baseline.pelkutls, "PUPDATE", "H"}, configs, log); }) : nullptr);
+        baseline ? std::function<Sample()>([&] { return RunChild({baseline.pelkutls, "PUPDATE", "H"}, configs, log); }) : nullptr,
+        [&] { return RunChild({pelkutls, "PUPDATE", "H"}, configs, log, true); });
     pupdate_plain.op = pupdate.op;
     pupdate_plain.max_rss_kb = pupdate.max_rss_kb;
     for (int i = 0; i < reps; ++i) {
@@ -532,7 +561,17 @@ int main(int argc, char** argv) {
 
     rows.push_back(pupdate);
     PrintTable(rows, reps);
-    if (baseline) PrintBaseline(rows, reps);
+    std::printf("\nwhat the flushes add: the same build with every flush to the disk switched\n"
+                "off (fsync, syncfs and sync_file_range preloaded to return at once),\n"
+                "median of %d alternating runs each; added = median of the pairs' ratios\n\n",
+                reps);
+    PrintComparison(rows, &Row::flushes_off, "flushes off");
+    if (baseline) {
+      std::printf("\nbeside the baseline build (%s),\nmedian of %d alternating runs each; "
+                  "added = median of the pairs' ratios:\n\n",
+                  baseline.pelkutls.c_str(), reps);
+      PrintComparison(rows, &Row::baseline, "baseline");
+    }
     PrintAside(pupdate_plain,
                "the same run beside a floor of the reads and writes alone, without the flush\n"
                "and the renames that keep every configuration file whole through a crash");
