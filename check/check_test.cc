@@ -16,6 +16,7 @@
 #include "formats/coding.h"
 #include "formats/journal.h"
 #include "formats/message_header.h"
+#include "formats/user_record.h"
 #include "platform/dos_error.h"
 #include "platform/fault_file_system.h"
 #include "tests/support/board_check.h"
@@ -616,6 +617,51 @@ TEST(CheckTest, JsonHasOneObjectPerLineWithTheNamesInUnicode) {
   EXPECT_EQ(objects[2],
             (std::map<std::string, std::string>{
                 {"kind", "summary"}, {"problems", "2"}, {"notes", "0"}, {"files", "15"}}));
+}
+
+// pelkusr.dat is read to its end whatever its index reaches: with the
+// index missing or holding the first user only, a read failure in the last
+// part of a user base bigger than one read is still found.
+TEST(CheckTest, TheUserBaseIsReadToItsEndWhateverItsIndexReaches) {
+  for (const bool index_missing : {true, false}) {
+    SCOPED_TRACE(index_missing ? "index missing" : "index of the first user only");
+    SmallBoard board;
+    // 400 users of 219 bytes: more than one read of 64 KB.
+    const std::vector<uint8_t> three = ReadFile(board / "MAIN/pelkusr.dat");
+    std::vector<uint8_t> users;
+    for (int k = 0; k < 400; ++k) {
+      const size_t at = (k % 3) * UserRecord::kSize;
+      users.insert(users.end(), three.begin() + at, three.begin() + at + UserRecord::kSize);
+    }
+    WriteFile(board / "MAIN/pelkusr.dat", users);
+    if (index_missing) {
+      fs::remove(board / "MAIN/pelkusr.idx");
+    } else {
+      WriteFile(board / "MAIN/pelkusr.idx", {users[0], users[1]});
+    }
+    HostFileSystem host(board.path());
+    FaultFileSystem logged(host);
+    logged.set_logging(true);
+    RunCheck(logged);
+    long last_read = 0;
+    int reads = 0;
+    for (size_t k = 0; k < logged.log().size(); ++k) {
+      const std::string& line = logged.log()[k];
+      if (line.find(" read ") != std::string::npos && line.find("pelkusr.dat") != std::string::npos) {
+        last_read = static_cast<long>(k) + 1;
+        ++reads;
+      }
+    }
+    EXPECT_GE(reads, 2);
+    if (reads < 2) continue;
+    FaultFileSystem faulty(host);
+    faulty.FailAt(last_read);
+    CheckRun run = RunCheck(faulty);
+    EXPECT_EQ(run.code, 10);
+    EXPECT_NE(run.out.find("MAIN\\pelkusr.dat: problem: cannot be read to its end"),
+              std::string::npos)
+        << run.out;
+  }
 }
 
 TEST(CheckTest, AFailingFileOperationIsAProblemAndTheCheckGoesOn) {
