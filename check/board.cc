@@ -4,8 +4,11 @@
 
 namespace pelk {
 
-std::string FailureText(int code, const std::string& operation) {
-  return operation + " failed: " + DosErrorText(code) + " (error " + std::to_string(code) + ")";
+std::string FailureText(const DosError& e) {
+  std::string text = e.operation() + " failed: " + DosErrorText(e.code()) + " (error " +
+                     std::to_string(e.code()) + ")";
+  if (!e.detail().empty()) text += ": " + e.detail();
+  return text;
 }
 
 std::unique_ptr<File> OpenToCheck(Board& b, const std::string& path, const IfMissing& if_missing) {
@@ -17,10 +20,14 @@ std::unique_ptr<File> OpenToCheck(Board& b, const std::string& path, const IfMis
     if (e.code() == kFileNotFound) {
       if (!if_missing.what.empty()) b.report.Add(if_missing.kind, path, if_missing.what);
     } else if (e.code() == kAccessDenied) {
-      b.report.Problem(path, "cannot be opened for reading: " + DosErrorText(e.code()) +
-                                 " (a folder in its place, or no read permission)");
+      // The platform's reason where it gives one (a FIFO is "not a regular
+      // file"); a folder or a missing read permission gives none.
+      const std::string why =
+          e.detail().empty() ? "a folder in its place, or no read permission" : e.detail();
+      b.report.Problem(path, "cannot be opened for reading: " + DosErrorText(e.code()) + " (" +
+                                 why + ")");
     } else {
-      b.report.Problem(path, "cannot be opened: " + FailureText(e.code(), e.operation()));
+      b.report.Problem(path, "cannot be opened: " + FailureText(e));
     }
     return nullptr;
   }
@@ -39,7 +46,7 @@ bool CheckFile(Board& b, const std::string& path, const IfMissing& if_missing,
     whole = true;
     file->Close();
   } catch (const DosError& e) {
-    b.report.Problem(path, "cannot be read to its end: " + FailureText(e.code(), e.operation()));
+    b.report.Problem(path, "cannot be read to its end: " + FailureText(e));
   }
   b.report.EndFile(path);
   return whole;

@@ -13,6 +13,7 @@
 #include "check/report.h"
 #include "formats/config_record.h"
 #include "formats/message_header.h"
+#include "platform/dos_error.h"
 #include "platform/file_system.h"
 
 namespace pelk {
@@ -65,7 +66,8 @@ bool CheckFile(Board& b, const std::string& path, const IfMissing& if_missing,
                const std::function<void(File&)>& body);
 
 // The text of a failed file operation for a finding: "read failed: read
-// past end of file (error 100)".
-std::string FailureText(int code, const std::string& operation);
+// past end of file (error 100)", followed by the platform's reason when it
+// gives one.
+std::string FailureText(const DosError& e);
 
 }  // namespace pelk

@@ -449,6 +449,14 @@ const std::vector<Damage>& Damages() {
        "MAIN\\msgheade.001: problem: cannot be opened for reading: access denied (a folder in "
        "its place, or no read permission)\n",
        10},
+      {"a FIFO where a file belongs",
+       [](auto& b) {
+         fs::remove(b / "MAIN/msgheade.001");
+         ASSERT_EQ(::mkfifo((b / "MAIN/msgheade.001").c_str(), 0644), 0);
+       },
+       "MAIN\\msgheade.001: problem: cannot be opened for reading: access denied (not a "
+       "regular file)\n",
+       10},
       {"a configuration of an older layout", [](auto& b) { Cut(b / "pelkcfg.1", 1825); },
        "pelkcfg.1: problem: a configuration of an older layout (1825 bytes): run pelkutls "
        "PUPDATE H\n",

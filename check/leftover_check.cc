@@ -45,7 +45,7 @@ const std::vector<std::string>* Listing(Board& b, const std::string& dir) {
     return &(b.listings[dir] = b.fs.Find(dir, "*"));
   } catch (const DosError& e) {
     b.report.Problem(dir.empty() ? "." : dir,
-                     "the folder cannot be listed: " + FailureText(e.code(), e.operation()));
+                     "the folder cannot be listed: " + FailureText(e));
     return nullptr;
   }
 }

@@ -36,7 +36,7 @@ void CompareIndex(Board& b, RecordReader& users, uint64_t records, const std::st
   } catch (const DosError& e) {
     if (e.path() != idx->path()) throw;
     b.report.Problem(idx_name,
-                     "cannot be read to its end: " + FailureText(e.code(), e.operation()));
+                     "cannot be read to its end: " + FailureText(e));
   }
   b.report.EndFile(idx_name);
 }
