@@ -11,6 +11,12 @@ std::string FailureText(const DosError& e) {
   return text;
 }
 
+void ReadThrough(File& file) {
+  static std::vector<uint8_t> buffer(1 << 16);
+  while (file.ReadSome(buffer) > 0) {
+  }
+}
+
 std::unique_ptr<File> OpenToCheck(Board& b, const std::string& path, const IfMissing& if_missing) {
   try {
     auto file = b.fs.Open(path, OpenMode::kRead);

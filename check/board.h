@@ -65,6 +65,10 @@ std::unique_ptr<File> OpenToCheck(Board& b, const std::string& path, const IfMis
 bool CheckFile(Board& b, const std::string& path, const IfMissing& if_missing,
                const std::function<void(File&)>& body);
 
+// Reads the file from where it stands to its end, so that a file that
+// cannot be read shows (as the DosError of the read that fails).
+void ReadThrough(File& file);
+
 // The text of a failed file operation for a finding: "read failed: read
 // past end of file (error 100)", followed by the platform's reason when it
 // gives one.

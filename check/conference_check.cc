@@ -83,13 +83,6 @@ void CheckPointers(Board& b, const std::string& name, File& file) {
   }
 }
 
-// Reads the texts through once, so that a file that cannot be read shows.
-void ReadThrough(File& file) {
-  static std::vector<uint8_t> buffer(kBufferBytes);
-  while (file.ReadSome(buffer) > 0) {
-  }
-}
-
 // One header, record k, beside the one before it: message numbers go up
 // by one, sender and addressee are users of this board (or 65535), and a
 // placeholder (Flags 5) has no text and no links and repeats the header

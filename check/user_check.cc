@@ -60,11 +60,10 @@ void CheckUsers(Board& b) {
     b.users = static_cast<uint32_t>(std::min<uint64_t>(records, 65535));
     RecordReader users(dat, UserRecord::kSize);
     CompareIndex(b, users, records, InDir(b.config.MainDir, "pelkusr.idx"));
-    // The records the index does not reach (it may be missing or short) are
-    // read too: a user base that cannot be read to its end is a problem
-    // whatever its index holds.
-    while (users.count() < records && !users.NextRecords().empty()) {
-    }
+    // What the index does not reach (it may be missing or short) is read
+    // too: a user base that cannot be read to its end is a problem whatever
+    // its index holds.
+    ReadThrough(dat);
   });
 }
 
