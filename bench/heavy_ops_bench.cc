@@ -482,13 +482,13 @@ int main(int argc, char** argv) {
         baseline ? std::function<Sample()>([&] { return RunChild({baseline.pelkutls, "1"}, pelk, log); }) : nullptr);
     rows.push_back(startup);
 
-    // PFORDER's update for the identity order: pelkfil.dat read and written
-    // back, pelkfil.cfg rewritten, the index rebuilt (pelkfil.dat read
-    // again), every pelkfres and fileinfo moved away and back.
+    // PFORDER's update for the identity order: pelkfil.cfg rewritten, the
+    // index rebuilt (pelkfil.dat read), every pelkfres and fileinfo moved
+    // away and back. An order that keeps every number leaves pelkfil.dat as
+    // it is.
     Row pforder{"PFORDER update, 401 areas"};
-    Floor pforder_floor{{pelk / "MAIN/pelkfil.dat", pelk / "MAIN/pelkfil.dat", pelk / "pelkfil.cfg"},
-                        {fs::file_size(pelk / "MAIN/pelkfil.dat"), fs::file_size(pelk / "pelkfil.cfg"),
-                         4u * (kAreas + 1)}};
+    Floor pforder_floor{{pelk / "MAIN/pelkfil.dat", pelk / "pelkfil.cfg"},
+                        {fs::file_size(pelk / "pelkfil.cfg"), 4u * (kAreas + 1)}};
     for (const auto& p : Matching(pelk / "MAIN", "pelkfres.")) pforder_floor.renamed.push_back(p);
     for (const auto& p : Matching(pelk / "INFO", "fileinfo.")) pforder_floor.renamed.push_back(p);
     Measure(
@@ -500,10 +500,10 @@ int main(int argc, char** argv) {
     rows.push_back(pforder);
 
     // PCORDER's update for the identity order: 1000 conferences' files moved
-    // away and back, pelkbmsg.cfg rewritten, pelkfil.dat read and written.
+    // away and back, pelkbmsg.cfg rewritten (pelkfil.dat, whose numbers all
+    // stay, is left as it is).
     Row pcorder{"PCORDER update, 1000 conferences"};
-    Floor pcorder_floor{{pelk / "pelkbmsg.cfg", pelk / "MAIN/pelkfil.dat"},
-                        {fs::file_size(pelk / "pelkbmsg.cfg"), fs::file_size(pelk / "MAIN/pelkfil.dat")}};
+    Floor pcorder_floor{{pelk / "pelkbmsg.cfg"}, {fs::file_size(pelk / "pelkbmsg.cfg")}};
     for (const char* prefix : {"msgusr.", "msgtext.", "msgheade."}) {
       for (const auto& p : Matching(pelk / "MAIN", prefix)) pcorder_floor.renamed.push_back(p);
     }

@@ -48,8 +48,8 @@ bool FolderNames::Present(const std::string& dir, const std::string& name, const
   Folder& folder = Load(dir);
   auto it = folder.names.find(Fold(name));
   if (it == folder.names.end()) return false;
-  std::vector<std::string> spellings = it->second;
-  if (spellings.size() > 1) {
+  if (it->second.size() > 1) {
+    std::vector<std::string> spellings = it->second;
     std::sort(spellings.begin(), spellings.end());
     throw DosError(kAccessDenied, operation, dir + name,
                    dir + spellings[0] + " and " + dir + spellings[1] + " are one DOS name");
