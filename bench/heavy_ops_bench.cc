@@ -562,8 +562,9 @@ int main(int argc, char** argv) {
     rows.push_back(pupdate);
     PrintTable(rows, reps);
     std::printf("\nwhat the flushes add: the same build with every flush to the disk switched\n"
-                "off (fsync, syncfs and sync_file_range preloaded to return at once),\n"
-                "median of %d alternating runs each; added = median of the pairs' ratios\n\n",
+                "off (fsync, fdatasync, syncfs and sync_file_range preloaded to return at\n"
+                "once), median of %d alternating runs each; added = median of the pairs'\n"
+                "ratios\n\n",
                 reps);
     PrintComparison(rows, &Row::flushes_off, "flushes off");
     if (baseline) {
