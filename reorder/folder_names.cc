@@ -1,6 +1,8 @@
 #include "reorder/folder_names.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "platform/dos_error.h"
 
@@ -23,9 +25,9 @@ FolderNames::Folder& FolderNames::Load(const std::string& dir) {
   if (it != folders_.end()) return it->second;
   Folder& folder = folders_[dir];
   try {
-    for (std::string& name : fs_.ListNames(dir)) {
-      folder.names[Fold(name)].push_back(std::move(name));
-    }
+    std::vector<std::string> names = fs_.ListNames(dir);
+    folder.names.reserve(names.size());
+    for (std::string& name : names) folder.names.emplace(Fold(name), std::move(name));
     folder.exists = true;
   } catch (const DosError& e) {
     if (e.code() != kPathNotFound) throw;
@@ -46,10 +48,11 @@ bool FolderNames::FolderExists(const std::string& dir) { return Load(dir).exists
 
 bool FolderNames::Present(const std::string& dir, const std::string& name, const char* operation) {
   Folder& folder = Load(dir);
-  auto it = folder.names.find(Fold(name));
-  if (it == folder.names.end()) return false;
-  if (it->second.size() > 1) {
-    std::vector<std::string> spellings = it->second;
+  auto [from, to] = folder.names.equal_range(Fold(name));
+  if (from == to) return false;
+  if (std::next(from) != to) {
+    std::vector<std::string> spellings;
+    for (auto it = from; it != to; ++it) spellings.push_back(it->second);
     std::sort(spellings.begin(), spellings.end());
     throw DosError(kAccessDenied, operation, dir + name,
                    dir + spellings[0] + " and " + dir + spellings[1] + " are one DOS name");

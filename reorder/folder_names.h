@@ -8,7 +8,7 @@
 
 #include <map>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 #include "platform/file_system.h"
 
@@ -28,7 +28,7 @@ class FolderNames {
   struct Folder {
     bool exists = false;
     // Lower-case name to its host spellings.
-    std::map<std::string, std::vector<std::string>> names;
+    std::unordered_multimap<std::string, std::string> names;
   };
   Folder& Load(const std::string& dir);
 
