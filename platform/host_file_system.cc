@@ -565,6 +565,13 @@ HostFileSystem::Location HostFileSystem::LocateFolder(const std::string& dir,
                                                       const char* operation) const {
   std::string prefix = dir;
   if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') prefix += '\\';
+  // A name is looked up in the folder too, and that matters for speed: a
+  // lookup of a missing name passes over the folder, and a second one in
+  // the folder unchanged keeps a listing of it, which our own renames then
+  // keep current. A reorder's first rename target in a folder is often that
+  // second lookup; without this one, every rename target in a folder of
+  // thousands of names was a pass of its own (PFORDER on the largest board
+  // took a second of processor time instead of some 30 ms).
   return Locate(prefix + "x", operation);
 }
 
