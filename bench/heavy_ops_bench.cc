@@ -310,22 +310,24 @@ std::function<double()> process_start;
 
 // Each run and each floor starts with everything written so far on the
 // disk, so that neither pays for the kernel writing back what came before.
+// `run(true)` runs the operation with its flushes switched off, which a
+// row that flushes (`flushes_too`) also measures.
 void Measure(Row& row, int reps, const std::function<void()>& prepare,
-             const std::function<Sample()>& run, const std::function<double()>& floor,
-             const std::function<Sample()>& run_baseline = {},
-             const std::function<Sample()>& run_flushes_off = {}) {
+             const std::function<Sample(bool flushes_off)>& run,
+             const std::function<double()>& floor,
+             const std::function<Sample()>& run_baseline = {}, bool flushes_too = false) {
   for (int i = 0; i < reps; ++i) {
     prepare();
     ::sync();
-    Sample s = run();
+    Sample s = run(false);
     row.op.push_back(s.seconds);
     row.max_rss_kb = std::max(row.max_rss_kb, s.max_rss_kb);
     ::sync();
     row.floor.push_back(floor() + process_start());
-    if (run_flushes_off) {
+    if (flushes_too) {
       prepare();
       ::sync();
-      row.flushes_off.push_back(run_flushes_off().seconds);
+      row.flushes_off.push_back(run(true).seconds);
     }
     if (run_baseline) {
       prepare();
@@ -434,7 +436,7 @@ int main(int argc, char** argv) {
           fs::remove_all(tavi);
           fs::copy(tavi_base, tavi, fs::copy_options::recursive);
         },
-        [&] { return RunChild({pelkutls, "PT2P", "tavi.cfg"}, tavi, log); },
+        [&](bool off) { return RunChild({pelkutls, "PT2P", "tavi.cfg"}, tavi, log, off); },
         [&] {
           if (pt2p_floor.reads.empty()) {
             pt2p_floor.reads.push_back(tavi_base / "tavi.cfg");
@@ -456,7 +458,7 @@ int main(int argc, char** argv) {
           return pt2p_floor.Run(scratch);
         },
         baseline ? std::function<Sample()>([&] { return RunChild({baseline.pelkutls, "PT2P", "tavi.cfg"}, tavi, log); }) : nullptr,
-        [&] { return RunChild({pelkutls, "PT2P", "tavi.cfg"}, tavi, log, true); });
+        true);
     rows.push_back(pt2p);
 
     // CHECK of the converted board, started once: every file of the board
@@ -465,7 +467,7 @@ int main(int argc, char** argv) {
     Row check_tavi{"CHECK, converted TAVI board"};
     Floor check_tavi_floor{CheckedFiles(tavi), {}};
     Measure(
-        check_tavi, reps, [] {}, [&] { return RunChild({pelkutls, "CHECK"}, tavi, log); },
+        check_tavi, reps, [] {}, [&](bool) { return RunChild({pelkutls, "CHECK"}, tavi, log); },
         [&] { return check_tavi_floor.Run(scratch); });
     rows.push_back(check_tavi);
     Row check_tavi_cat{"CHECK, converted TAVI board", check_tavi.op, CatEveryFile(tavi, reps, log, tavi_base)};
@@ -477,7 +479,7 @@ int main(int argc, char** argv) {
                         {4u * (kAreas + 1)}};
     Measure(
         startup, reps, [&] { fs::remove(pelk / "MAIN/pelkfil.idx"); },
-        [&] { return RunChild({pelkutls, "1"}, pelk, log); },
+        [&](bool) { return RunChild({pelkutls, "1"}, pelk, log); },
         [&] { return startup_floor.Run(scratch); },
         baseline ? std::function<Sample()>([&] { return RunChild({baseline.pelkutls, "1"}, pelk, log); }) : nullptr);
     rows.push_back(startup);
@@ -493,10 +495,12 @@ int main(int argc, char** argv) {
     for (const auto& p : Matching(pelk / "INFO", "fileinfo.")) pforder_floor.renamed.push_back(p);
     Measure(
         pforder, reps, [] {},
-        [&] { return RunChild({self, "--reorder-child", "pforder", pelk.string()}, pelk, log); },
+        [&](bool off) {
+          return RunChild({self, "--reorder-child", "pforder", pelk.string()}, pelk, log, off);
+        },
         [&] { return pforder_floor.Run(scratch); },
         baseline ? std::function<Sample()>([&] { return RunChild({baseline.bench, "--reorder-child", "pforder", pelk.string()}, pelk, log); }) : nullptr,
-        [&] { return RunChild({self, "--reorder-child", "pforder", pelk.string()}, pelk, log, true); });
+        true);
     rows.push_back(pforder);
 
     // PCORDER's update for the identity order: 1000 conferences' files moved
@@ -510,10 +514,12 @@ int main(int argc, char** argv) {
     for (const auto& p : Matching(pelk / "INFO", "areainfo.")) pcorder_floor.renamed.push_back(p);
     Measure(
         pcorder, reps, [] {},
-        [&] { return RunChild({self, "--reorder-child", "pcorder", pelk.string()}, pelk, log); },
+        [&](bool off) {
+          return RunChild({self, "--reorder-child", "pcorder", pelk.string()}, pelk, log, off);
+        },
         [&] { return pcorder_floor.Run(scratch); },
         baseline ? std::function<Sample()>([&] { return RunChild({baseline.bench, "--reorder-child", "pcorder", pelk.string()}, pelk, log); }) : nullptr,
-        [&] { return RunChild({self, "--reorder-child", "pcorder", pelk.string()}, pelk, log, true); });
+        true);
     rows.push_back(pcorder);
 
     // CHECK of the PELK board: 1000 conferences, 65,535 file records, with
@@ -522,7 +528,7 @@ int main(int argc, char** argv) {
     Row check_pelk{"CHECK, largest PELK board"};
     Floor check_pelk_floor{CheckedFiles(pelk), {}};
     Measure(
-        check_pelk, reps, [] {}, [&] { return RunChild({pelkutls, "CHECK"}, pelk, log); },
+        check_pelk, reps, [] {}, [&](bool) { return RunChild({pelkutls, "CHECK"}, pelk, log); },
         [&] { return check_pelk_floor.Run(scratch); });
     rows.push_back(check_pelk);
     Row check_pelk_cat{"CHECK, largest PELK board", check_pelk.op, CatEveryFile(pelk, reps, log)};
@@ -542,14 +548,14 @@ int main(int argc, char** argv) {
     };
     Measure(
         pupdate, reps, fresh_configs,
-        [&] { return RunChild({pelkutls, "PUPDATE", "H"}, configs, log); },
+        [&](bool off) { return RunChild({pelkutls, "PUPDATE", "H"}, configs, log, off); },
         [&] {
           fresh_configs();
           return CrashSafeRewriteFloor(configs, Matching(configs, "pelkcfg."),
                                        pelk::ConfigRecord::kSize);
         },
         baseline ? std::function<Sample()>([&] { return RunChild({baseline.pelkutls, "PUPDATE", "H"}, configs, log); }) : nullptr,
-        [&] { return RunChild({pelkutls, "PUPDATE", "H"}, configs, log, true); });
+        true);
     pupdate_plain.op = pupdate.op;
     pupdate_plain.max_rss_kb = pupdate.max_rss_kb;
     for (int i = 0; i < reps; ++i) {
